@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+extern "C" {
 #include "aes.h"
+}
 
 namespace vltr {
 namespace {

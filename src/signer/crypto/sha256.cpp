@@ -1,6 +1,8 @@
 #include "signer/crypto/sha256.h"
 
+extern "C" {
 #include "sha2.h"
+}
 
 namespace vltr {
 

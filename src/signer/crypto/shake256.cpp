@@ -1,6 +1,8 @@
 #include "signer/crypto/shake256.h"
 
+extern "C" {
 #include "fips202.h"
+}
 
 namespace vltr {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Overwriting secrets with zeros in a way the optimiser cannot drop as a dead store.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,12 @@ struct WipingAllocator {
 // A byte buffer for secrets: every buffer it ever used, including one left behind by growth, is
 // overwritten before it goes back to the heap.
 using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
+
+// A fixed-size secret that overwrites itself when it goes.
+template <std::size_t N>
+struct SecretArray : std::array<std::uint8_t, N> {
+  ~SecretArray() { secure_wipe(this->data(), N); }
+};
 
 }  // namespace vltr
 

@@ -1,0 +1,13 @@
+#pragma once
+// The keystore's AES-GCM seal and open, with the texts its reader and writer report.
+
+#include "signer/crypto/bytes.h"
+#include "signer/crypto/wipe.h"
+
+namespace vltr {
+
+// The ciphertext followed by the 16-byte tag.
+Result<Bytes> EncryptGCM(ByteView key, ByteView nonce, ByteView plaintext, ByteView additional_data);
+Result<SecretBytes> DecryptGCM(ByteView key, ByteView nonce, ByteView sealed, ByteView additional_data);
+
+}  // namespace vltr

@@ -1,6 +1,8 @@
 #pragma once
 // Debian's libargon2 as an independent Argon2id for tests. It is opened at run time rather than linked,
-// because the test binary carries the reference Argon2 of the module under the same symbol names.
+// because the test binary carries the reference Argon2 of the module under the same symbol names; the
+// binary does not export those, so the library's own calls stay inside the library. (Deep binding would
+// say so explicitly, but the sanitizer runtime refuses it.)
 
 #include <dlfcn.h>
 
@@ -17,7 +19,7 @@ struct LibArgon2 {
   static const LibArgon2& instance() {
     static const LibArgon2 library = [] {
       LibArgon2 loaded;
-      if (void* handle = dlopen("libargon2.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)) {
+      if (void* handle = dlopen("libargon2.so.1", RTLD_NOW | RTLD_LOCAL)) {
         loaded.argon2id_hash_raw = reinterpret_cast<HashRaw>(dlsym(handle, "argon2id_hash_raw"));
       }
       return loaded;

@@ -1,0 +1,21 @@
+#pragma once
+// UTF-8 well-formedness, one sequence at a time, for the reader and the writer.
+
+#include <cstddef>
+#include <string_view>
+
+namespace vltr::json {
+
+struct Utf8Sequence {
+  bool valid;
+  // valid: the length of the character (1 to 4 bytes); not valid: the length of the maximal ill-formed
+  // subsequence (1 to 3 bytes), the prefix of a well-formed sequence that `text` breaks off.
+  std::size_t length;
+};
+
+// The sequence at the start of `text`, which must not be empty.
+Utf8Sequence utf8_sequence(std::string_view text);
+
+inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace vltr::json

@@ -1,0 +1,68 @@
+// POST "rpc": the JSON-RPC 2.0 envelope around the node's methods, with the method knobs applied
+// (delay, HTTP failure, dropped connection, non-JSON body, refusal with or without a message,
+// canned result).
+import { readBody, sendJson, sendText, sleep } from './http-util.js';
+import { METHODS } from './rpc-methods.js';
+import { INTERNAL_ERROR, INVALID_REQUEST, METHOD_NOT_FOUND, PARSE_ERROR, REFUSED, RpcError } from './rpc-error.js';
+
+const reply = (id, member) => ({ jsonrpc: '2.0', id, ...member });
+
+export async function serveRpc(req, res, devnet, headers) {
+  const send = (body, status = 200) => sendJson(res, status, body, headers);
+  let msg;
+  try {
+    msg = JSON.parse(await readBody(req));
+  } catch (e) {
+    if (e instanceof SyntaxError) send(reply(null, { error: new RpcError(PARSE_ERROR, 'parse error').toJSON() }));
+    else send({ error: e.message }, 413);
+    return;
+  }
+  if (Array.isArray(msg)) {
+    send(reply(null, { error: new RpcError(INVALID_REQUEST, 'batch requests are not supported').toJSON() }));
+    return;
+  }
+  const id = msg?.id ?? null;
+  if (typeof msg !== 'object' || msg === null || msg.jsonrpc !== '2.0' || typeof msg.method !== 'string') {
+    send(reply(id, { error: new RpcError(INVALID_REQUEST, 'invalid request').toJSON() }));
+    return;
+  }
+
+  const knob = devnet.knobs.takeMethodKnob(msg.method);
+  if (knob?.delayMs) await sleep(knob.delayMs);
+  switch (knob?.fail) {
+    case 'drop':
+      req.socket.destroy();
+      return;
+    case 'http':
+      send({ error: `devnet knob: ${msg.method} fails with HTTP ${knob.status ?? 502}` }, knob.status ?? 502);
+      return;
+    case 'nonjson':
+      sendText(res, 200, 'devnet knob: this body is not JSON', headers);
+      return;
+    case 'refuse': {
+      const error = { code: knob.code ?? REFUSED };
+      if (knob.message !== null) error.message = knob.message ?? `devnet knob: ${msg.method} refused`;
+      send(reply(id, { error }));
+      return;
+    }
+  }
+  if (knob && 'result' in knob) {
+    send(reply(id, { result: knob.result }));
+    return;
+  }
+
+  const method = Object.hasOwn(METHODS, msg.method) ? METHODS[msg.method] : null;
+  if (!method) {
+    send(reply(id, { error: new RpcError(METHOD_NOT_FOUND, `the method ${msg.method} does not exist`).toJSON() }));
+    return;
+  }
+  try {
+    send(reply(id, { result: method(devnet.ledger, msg.params) }));
+  } catch (e) {
+    if (!(e instanceof RpcError)) {
+      devnet.log(`internal error in ${msg.method}: ${e.stack}`);
+      e = new RpcError(INTERNAL_ERROR, 'internal error');
+    }
+    send(reply(id, { error: e.toJSON() }));
+  }
+}

@@ -1,6 +1,5 @@
 #include "signer/crypto/argon2id.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,44 +7,12 @@
 #include <vector>
 
 #include "argon2.h"
+#include "signer/testing/libargon2_oracle.h"
 
 namespace vltr {
 namespace {
 
-// Debian's libargon2, opened at run time: linking it would clash with the Argon2 core inside our own
-// library, and binding it deeply keeps its calls inside itself. AddressSanitizer refuses deep binding; the
-// library exports only its public entry points (none of which we define), so its calls stay inside it anyway.
-class Libargon2 {
- public:
-  using HashRaw = int (*)(std::uint32_t t, std::uint32_t m, std::uint32_t p, const void* pwd, std::size_t pwd_size,
-                          const void* salt, std::size_t salt_size, void* out, std::size_t out_size);
-  using Ctx = int (*)(argon2_context* context, argon2_type type);
-
-  static const Libargon2& get() {
-    static const Libargon2 library;
-    return library;
-  }
-
-  bool loaded() const { return hash_raw != nullptr && ctx != nullptr; }
-
-  HashRaw hash_raw = nullptr;
-  Ctx ctx = nullptr;
-
- private:
-  Libargon2() {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kFlags = RTLD_NOW | RTLD_LOCAL;
-#else
-    constexpr int kFlags = RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND;
-#endif
-    // Its own argon2_ctx must not resolve to a definition in this program.
-    if (dlsym(RTLD_DEFAULT, "argon2_ctx") != nullptr) return;
-    void* handle = dlopen("libargon2.so.1", kFlags);
-    if (handle == nullptr) return;
-    hash_raw = reinterpret_cast<HashRaw>(dlsym(handle, "argon2id_hash_raw"));
-    ctx = reinterpret_cast<Ctx>(dlsym(handle, "argon2_ctx"));
-  }
-};
+using testing::Libargon2;
 
 Bytes pattern(std::size_t size, std::uint8_t seed) {
   Bytes bytes(size);
@@ -64,7 +31,7 @@ Bytes ours(std::size_t out_size, ByteView password, ByteView salt, Argon2Params 
 // keystore never passes; it proves the oracle, which then stands in for it below.
 TEST(Argon2id, OracleReproducesTheRfc9106Vector) {
   const Libargon2& lib = Libargon2::get();
-  ASSERT_TRUE(lib.loaded()) << "libargon2.so.1 could not be opened apart from our own Argon2: " << dlerror();
+  ASSERT_TRUE(lib.loaded()) << lib.problem;
   Bytes password(32, 0x01), salt(16, 0x02), secret(8, 0x03), associated(12, 0x04), out(32);
   argon2_context context{};
   context.out = out.data();
@@ -90,7 +57,7 @@ TEST(Argon2id, OracleReproducesTheRfc9106Vector) {
 // lane count they allow; output, salt and password sizes rotate through their own lists.
 TEST(Argon2id, MatchesTheOracle) {
   const Libargon2& lib = Libargon2::get();
-  ASSERT_TRUE(lib.loaded());
+  ASSERT_TRUE(lib.loaded()) << lib.problem;
   const std::size_t out_sizes[] = {4, 5, 16, 31, 32, 33, 64, 65, 128};
   const std::size_t salt_sizes[] = {8, 9, 16, 31, 32};
   const std::size_t password_sizes[] = {0, 1, 13, 64, 129};
@@ -106,8 +73,8 @@ TEST(Argon2id, MatchesTheOracle) {
                                expected.data(), expected.size()),
                   ARGON2_OK);
         EXPECT_EQ(to_hex(ours(out_size, password, salt, {passes, memory, lanes})), to_hex(expected))
-            << "t " << passes << ", m " << memory << ", p " << lanes << ", out " << out_size << ", salt "
-            << salt.size() << ", password " << password.size();
+            << "t " << passes << ", m " << memory << ", p " << lanes << ", out " << out_size << ", salt " << salt.size()
+            << ", password " << password.size();
       }
     }
   }

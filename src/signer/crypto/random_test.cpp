@@ -15,7 +15,9 @@ Status counting_source(std::span<std::uint8_t> out) {
   return {};
 }
 
-Status failing_source(std::span<std::uint8_t>) { return error("entropy pool gone"); }
+Status failing_source(std::span<std::uint8_t>) {
+  return error("entropy pool gone");
+}
 
 class RandomSource : public ::testing::Test {
  protected:

@@ -22,7 +22,9 @@ Status counting_source(std::span<std::uint8_t> out) {
   return {};
 }
 
-Status failing_source(std::span<std::uint8_t>) { return error("entropy pool gone"); }
+Status failing_source(std::span<std::uint8_t>) {
+  return error("entropy pool gone");
+}
 
 class UuidV4 : public ::testing::Test {
  protected:

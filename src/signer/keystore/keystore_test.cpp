@@ -208,10 +208,10 @@ Bytes openssl_gcm(bool seal, ByteView key, ByteView nonce, ByteView input) {
 
 Bytes libargon2_key(ByteView salt, std::uint32_t t, std::uint32_t m) {
   Bytes key(32);
-  const auto& library = testing::LibArgon2::instance();
-  EXPECT_NE(library.argon2id_hash_raw, nullptr);
-  if (library.argon2id_hash_raw) {
-    EXPECT_EQ(library.argon2id_hash_raw(t, m, 1, kPassword.data(), kPassword.size(), salt.data(), salt.size(),
+  const auto& library = testing::Libargon2::get();
+  EXPECT_TRUE(library.loaded()) << library.problem;
+  if (library.loaded()) {
+    EXPECT_EQ(library.hash_raw(t, m, 1, kPassword.data(), kPassword.size(), salt.data(), salt.size(),
                                         key.data(), key.size()),
               0);
   }

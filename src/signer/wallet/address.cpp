@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "signer/crypto/shake256.h"
+#include "signer/json/json.h"
 
 namespace vltr {
 namespace {
@@ -92,12 +93,10 @@ Status Address::UnmarshalText(std::string_view text) {
 }
 
 Status Address::UnmarshalJSON(std::string_view json) {
-  // An address text never contains a character that JSON would escape, so a string literal is read
-  // from its quotes directly; anything else, an escaped string included, is refused as a type error.
-  if (json.size() < 2 || json.front() != '"' || json.back() != '"') {
-    return error("json: an address must be a string");
-  }
-  return UnmarshalText(json.substr(1, json.size() - 2));
+  Result<json::Value> value = json::parse(json);
+  if (!value) return value.take_error();
+  if (value->kind != json::Kind::string) return error("json: an address must be a string");
+  return UnmarshalText(value->text);
 }
 
 }  // namespace vltr

@@ -118,6 +118,9 @@ TEST(Address, UnmarshalJsonTakesOnlyStrings) {
   Address address;
   EXPECT_TRUE(address.UnmarshalJSON('"' + kCountingChecksum + '"').ok());
   EXPECT_EQ(address, counting_address());
+  Address escaped;
+  EXPECT_TRUE(escaped.UnmarshalJSON(" \"\\u0051" + kCountingDigits + "\" ").ok());
+  EXPECT_EQ(escaped, counting_address());
   EXPECT_FALSE(address.UnmarshalJSON("12").ok());
   EXPECT_FALSE(address.UnmarshalJSON("null").ok());
   EXPECT_FALSE(address.UnmarshalJSON("[\"" + kCountingChecksum + "\"]").ok());

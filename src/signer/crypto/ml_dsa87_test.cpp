@@ -7,8 +7,12 @@
 #include <array>
 #include <string>
 
+#include "signer/testing/openssl_oracle.h"
+
 namespace vltr::mldsa87 {
 namespace {
+
+using vltr::testing::openssl_shake256;
 
 using SecretKey = std::array<std::uint8_t, kSecretKeySize>;
 using Seed = std::array<std::uint8_t, kSeedSize>;
@@ -32,16 +36,6 @@ Random random_from(std::uint8_t fill) {
   Random rnd;
   rnd.fill(fill);
   return rnd;
-}
-
-Bytes openssl_shake256(ByteView in, std::size_t out_size) {
-  Bytes out(out_size);
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  EXPECT_EQ(EVP_DigestInit_ex(context, EVP_shake256(), nullptr), 1);
-  EXPECT_EQ(EVP_DigestUpdate(context, in.data(), in.size()), 1);
-  EXPECT_EQ(EVP_DigestFinalXOF(context, out.data(), out.size()), 1);
-  EVP_MD_CTX_free(context);
-  return out;
 }
 
 // Reads and writes `bits`-wide little-endian fields packed back to back, as the key encodings store them.

@@ -5,19 +5,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "signer/testing/random_sources.h"
+
 extern "C" int PQCLEAN_randombytes(std::uint8_t* output, std::size_t n);
 
 namespace vltr {
 namespace {
 
-Status counting_source(std::span<std::uint8_t> out) {
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i + 1);
-  return {};
-}
-
-Status failing_source(std::span<std::uint8_t>) {
-  return error("entropy pool gone");
-}
+using testing::failing_source;
+constexpr auto counting_source = testing::counting_source<1>;
 
 class RandomSource : public ::testing::Test {
  protected:

@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "signer/testing/openssl_oracle.h"
+
 namespace vltr {
 namespace {
+
+using testing::openssl_shake256;
 
 constexpr std::size_t kRate = 136;
 
@@ -17,18 +21,6 @@ Bytes pattern(std::size_t size) {
   Bytes bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 89 + 5);
   return bytes;
-}
-
-Bytes openssl_shake256(ByteView in, std::size_t out_size) {
-  Bytes out(out_size);
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  EXPECT_EQ(EVP_DigestInit_ex(context, EVP_shake256(), nullptr), 1);
-  EXPECT_EQ(EVP_DigestUpdate(context, in.data(), in.size()), 1);
-  if (out_size > 0) {
-    EXPECT_EQ(EVP_DigestFinalXOF(context, out.data(), out.size()), 1);
-  }
-  EVP_MD_CTX_free(context);
-  return out;
 }
 
 // Splits `size` bytes into pieces following `sizes` cyclically (a zero piece stays in the cycle).

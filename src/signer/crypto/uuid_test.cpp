@@ -6,24 +6,19 @@
 #include <string>
 
 #include "signer/crypto/random.h"
+#include "signer/testing/random_sources.h"
 
 namespace vltr {
 namespace {
+
+using testing::failing_source;
+constexpr auto counting_source = testing::counting_source<0>;
 
 std::uint8_t g_fill = 0;
 
 Status fill_source(std::span<std::uint8_t> out) {
   for (std::uint8_t& b : out) b = g_fill;
   return {};
-}
-
-Status counting_source(std::span<std::uint8_t> out) {
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i);
-  return {};
-}
-
-Status failing_source(std::span<std::uint8_t>) {
-  return error("entropy pool gone");
 }
 
 class UuidV4 : public ::testing::Test {

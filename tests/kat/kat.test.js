@@ -3,48 +3,24 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { WASI } from 'node:wasi';
 import { ml_dsa87 } from '@noble/post-quantum/ml-dsa.js';
 import { keccak_256, shake256 } from '@noble/hashes/sha3.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes } from '@noble/hashes/utils.js';
+import { runWasiCommand } from '../support/wasi-command.js';
 
 const root = new URL('../../', import.meta.url).pathname;
 const nativeKat = `${root}build/native/tests/kat/kat`;
-const wasmModule = new WebAssembly.Module(readFileSync(`${root}build/wasm/tests/kat/kat.wasm`));
+const wasmKat = `${root}build/wasm/tests/kat/kat.wasm`;
 
 function runNative(args) {
   return execFileSync(nativeKat, args, { encoding: 'utf8' }).trim();
 }
 
 function runWasm(args) {
-  let output = '';
-  const wasi = new WASI({ version: 'preview1', args: ['kat', ...args], returnOnExit: true });
-  const imports = wasi.getImportObject();
-  const decoder = new TextDecoder();
-  const instance = new WebAssembly.Instance(wasmModule, {
-    ...imports,
-    wasi_snapshot_preview1: {
-      ...imports.wasi_snapshot_preview1,
-      // Collect standard output in memory rather than through a file descriptor.
-      fd_write(fd, iovs, count, written) {
-        const view = new DataView(instance.exports.memory.buffer);
-        let total = 0;
-        for (let i = 0; i < count; i++) {
-          const pointer = view.getUint32(iovs + 8 * i, true);
-          const length = view.getUint32(iovs + 8 * i + 4, true);
-          if (fd === 1) output += decoder.decode(new Uint8Array(instance.exports.memory.buffer, pointer, length));
-          total += length;
-        }
-        view.setUint32(written, total, true);
-        return 0;
-      },
-    },
-  });
-  const code = wasi.start(instance);
+  const { code, output } = runWasiCommand(wasmKat, args);
   assert.equal(code, 0, `wasm kat ${args[0]} exited with ${code}`);
-  return output.trim();
+  return output;
 }
 
 const builds = [

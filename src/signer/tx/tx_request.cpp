@@ -2,7 +2,7 @@
 
 #include "signer/tx/hex_data.h"
 #include "signer/tx/hex_quantity.h"
-#include "signer/tx/white_space.h"
+#include "signer/unicode/white_space.h"
 
 namespace vltr {
 namespace {
@@ -17,7 +17,7 @@ Error tx_params(std::string_view detail = {}) {
 Result<Address> address_field(const RequestField& field, std::string_view failure) {
   Result<std::string> text = ReadText(field);
   if (!text) return text.take_error();
-  Result<Address> address = NewAddressFromString(TrimWhiteSpace(text.value()));
+  Result<Address> address = NewAddressFromString(unicode::TrimWhiteSpace(text.value()));
   if (!address) return error(std::string(failure));
   return address;
 }

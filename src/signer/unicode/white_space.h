@@ -1,10 +1,10 @@
 #pragma once
-// White space wherever the module trims text: the 25 characters with the Unicode White_Space property.
+// White space wherever the module trims text: the characters with the Unicode White_Space property.
 // U+180E, U+200B and U+FEFF are not among them (JavaScript's trim takes U+FEFF; this module does not).
 
 #include <string_view>
 
-namespace vltr {
+namespace vltr::unicode {
 
 bool IsWhiteSpace(char32_t c);
 
@@ -12,4 +12,4 @@ bool IsWhiteSpace(char32_t c);
 // part of a well-formed sequence is not white space, so trimming stops at it.
 std::string_view TrimWhiteSpace(std::string_view text);
 
-}  // namespace vltr
+}  // namespace vltr::unicode

@@ -1,11 +1,11 @@
-#include "signer/tx/white_space.h"
+#include "signer/unicode/white_space.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vltr {
+namespace vltr::unicode {
 namespace {
 
 TEST(WhiteSpace, ExactlyTheTwentyFiveCodePointsOfTheProperty) {
@@ -62,4 +62,4 @@ TEST(WhiteSpace, TrimIsLinearOnLongPadding) {
 }
 
 }  // namespace
-}  // namespace vltr
+}  // namespace vltr::unicode

@@ -1,0 +1,30 @@
+#pragma once
+// Token calls of the five fixed kinds: building their call data and reading the node's answers, with the
+// sanity filters that keep a hostile token from showing misleading decimals, symbols or names.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "signer/crypto/bytes.h"
+#include "signer/result.h"
+
+namespace vltr::token {
+
+// What a token answer becomes: transfer's success flag, the decimals (0 to 36), or a text (a balance in
+// decimal, a symbol, a cleaned name).
+using TokenValue = std::variant<bool, std::uint8_t, std::string>;
+
+// The call data of one token call; `args` are the texts after the kind.
+Result<Bytes> tokenPack(std::string_view kind, const std::vector<std::string>& args);
+// The value of a token call's answer.
+Result<TokenValue> tokenUnpack(std::string_view kind, ByteView result);
+
+// The module functions: every argument already read as text, the kind first. tokenData answers "0x" and
+// the call data in lower-case hex; tokenResult takes the kind and the answer's hex data.
+Result<std::string> tokenData(const std::vector<std::string>& arguments);
+Result<TokenValue> tokenResult(const std::vector<std::string>& arguments);
+
+}  // namespace vltr::token

@@ -125,12 +125,18 @@ Result<Entry> read_entry(const json::Value& v) {
   return e;
 }
 
-Status add_entry(ABI& abi, Entry e) {
+// Numbers repeated method and event names apart (transfer, transfer0, ...) across one ABI.
+struct EntryNames {
+  NameNumbering methods;
+  NameNumbering events;
+};
+
+Status add_entry(ABI& abi, EntryNames& names, Entry e) {
   if (e.type == "constructor") {
     abi.Constructor = NewMethod("", "", FunctionType::Constructor, e.state_mutability, std::move(e.inputs), {});
   } else if (e.type == "function") {
     std::string name =
-        ResolveNameConflict(e.name, [&](std::string_view n) { return abi.Methods.count(std::string(n)) > 0; });
+        names.methods.Resolve(e.name, [&](std::string_view n) { return abi.Methods.count(std::string(n)) > 0; });
     abi.Methods[name] =
         NewMethod(name, e.name, FunctionType::Function, e.state_mutability, std::move(e.inputs), std::move(e.outputs));
   } else if (e.type == "fallback") {
@@ -144,7 +150,7 @@ Status add_entry(ABI& abi, Entry e) {
     abi.has_receive = true;
   } else if (e.type == "event") {
     std::string name =
-        ResolveNameConflict(e.name, [&](std::string_view n) { return abi.Events.count(std::string(n)) > 0; });
+        names.events.Resolve(e.name, [&](std::string_view n) { return abi.Events.count(std::string(n)) > 0; });
     abi.Events[name] = NewEvent(name, e.name, e.anonymous, std::move(e.inputs));
   } else if (e.type == "error") {
     abi.Errors[e.name] = NewError(e.name, std::move(e.inputs));
@@ -169,8 +175,9 @@ Result<ABI> JSON(std::string_view text) {
     if (!e) return e.take_error();
     entries.push_back(std::move(*e));
   }
+  EntryNames names;
   for (Entry& e : entries) {
-    if (Status s = add_entry(abi, std::move(e)); !s) return s.take_error();
+    if (Status s = add_entry(abi, names, std::move(e)); !s) return s.take_error();
   }
   return abi;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace vltr::abi {
 namespace {
@@ -67,15 +68,18 @@ Result<Type> new_tuple(std::string_view internal, const std::vector<ArgumentMars
   Type tuple;
   tuple.T = TypeKind::Tuple;
   std::string text = "(";
+  // The field names so far, for the conflict check: a search of TupleType for every candidate name would
+  // make many components of one name take time cubic in their count.
+  std::unordered_set<std::string> taken;
+  NameNumbering numbering;
   for (std::size_t i = 0; i < components.size(); ++i) {
     const ArgumentMarshaling& c = components[i];
     Result<Type> elem = new_type(c.Type, c.InternalType, c.Components, depth + 1);
     if (!elem) return elem.take_error();
     std::string field = ToCamelCase(c.Name);
     if (field.empty()) return error("abi: purely anonymous or underscored field is not supported");
-    field = ResolveNameConflict(field, [&](std::string_view name) {
-      return std::find(tuple.TupleType.begin(), tuple.TupleType.end(), name) != tuple.TupleType.end();
-    });
+    field = numbering.Resolve(field, [&](std::string_view name) { return taken.contains(std::string(name)); });
+    taken.insert(field);
     if (!is_valid_field_name(field)) return error("field " + std::to_string(i) + " has invalid name");
     if (i > 0) text += ",";
     text += elem->String();
@@ -268,9 +272,31 @@ std::string ToCamelCase(std::string_view text) {
   return out;
 }
 
-std::string ResolveNameConflict(std::string_view raw_name, const std::function<bool(std::string_view)>& taken) {
+namespace {
+
+// The raw name when free, else the raw name with the first free number from `number` on appended;
+// `number` is left at the number used.
+std::string first_free_name(std::string_view raw_name, const std::function<bool(std::string_view)>& taken,
+                            std::uint64_t& number) {
   std::string name(raw_name);
-  for (std::uint64_t n = 0; taken(name); ++n) name = std::string(raw_name) + std::to_string(n);
+  if (!taken(name)) return name;
+  for (;; ++number) {
+    name = std::string(raw_name) + std::to_string(number);
+    if (!taken(name)) return name;
+  }
+}
+
+}  // namespace
+
+std::string ResolveNameConflict(std::string_view raw_name, const std::function<bool(std::string_view)>& taken) {
+  std::uint64_t number = 0;
+  return first_free_name(raw_name, taken, number);
+}
+
+std::string NameNumbering::Resolve(std::string_view raw_name, const std::function<bool(std::string_view)>& taken) {
+  std::uint64_t& number = next_number_[std::string(raw_name)];
+  std::string name = first_free_name(raw_name, taken, number);
+  if (name != raw_name) ++number;
   return name;
 }
 

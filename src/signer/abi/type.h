@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "signer/result.h"
@@ -83,6 +84,18 @@ Result<Type> NewType(std::string_view t, std::string_view internal_type,
 
 std::string ToCamelCase(std::string_view text);
 std::string ResolveNameConflict(std::string_view raw_name, const std::function<bool(std::string_view)>& taken);
+
+// ResolveNameConflict for one collection whose names are only ever added (a tuple's fields, an ABI's
+// methods or its events); the caller adds every name it is given. A number found taken stays taken, so
+// each search for a raw name resumes after the number last handed out for it: many entries of one name
+// then cost linear rather than quadratic time.
+class NameNumbering {
+ public:
+  std::string Resolve(std::string_view raw_name, const std::function<bool(std::string_view)>& taken);
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> next_number_;
+};
 
 // Coding layout of a type.
 bool isDynamicType(const Type& t);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,19 @@ TEST(NewType, TupleCanonicalTextAndFieldNames) {
   EXPECT_EQ(tuple.TupleRawNames, (std::vector<std::string>{"owner_addr", "a", "A"}));
 }
 
+// A site's ABI text can hold thousands of components of one name; each gets the first free numbered name,
+// and a component named like an earlier number takes that number's place.
+TEST(NewType, ManyComponentsOfOneNameGetNumberedFieldNames) {
+  constexpr std::size_t kCount = 2000;
+  std::vector<ArgumentMarshaling> components(kCount, arg("a", "bool"));
+  components.insert(components.begin() + 1, arg("a_1", "bool"));
+  const Result<Type> t = NewType("tuple", "", components);
+  ASSERT_TRUE(t.ok()) << t.error();
+  std::vector<std::string> want = {"A", "A1", "A0"};
+  for (std::size_t n = 2; want.size() < kCount + 1; ++n) want.push_back("A" + std::to_string(n));
+  EXPECT_EQ(t->TupleType, want);
+}
+
 TEST(NewType, TupleFieldNameRules) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "abi: purely anonymous or underscored field is not supported"},
@@ -196,6 +210,23 @@ TEST(ResolveNameConflict, AppendsTheFirstFreeNumber) {
   const auto is_taken = [&](std::string_view n) { return std::find(taken.begin(), taken.end(), n) != taken.end(); };
   EXPECT_EQ(ResolveNameConflict("foo", is_taken), "foo2");
   EXPECT_EQ(ResolveNameConflict("bar", is_taken), "bar");
+}
+
+TEST(NameNumbering, GivesTheNamesAFreshSearchWouldGive) {
+  // Explicit names that look like numbered ones interleave with repeats of their base name.
+  const std::vector<std::string> raw_names = {"a", "a", "a0", "a", "a1", "a", "b", "a2", "a", "a", "a10", "a0", "a"};
+  std::set<std::string> by_search, by_numbering;
+  NameNumbering numbering;
+  for (const std::string& raw : raw_names) {
+    const std::string searched =
+        ResolveNameConflict(raw, [&](std::string_view n) { return by_search.contains(std::string(n)); });
+    const std::string numbered =
+        numbering.Resolve(raw, [&](std::string_view n) { return by_numbering.contains(std::string(n)); });
+    EXPECT_EQ(numbered, searched) << raw;
+    by_search.insert(searched);
+    by_numbering.insert(numbered);
+  }
+  EXPECT_EQ(by_numbering.size(), raw_names.size());
 }
 
 TEST(Layout, HeadSizesAndDynamism) {

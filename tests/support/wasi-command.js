@@ -1,5 +1,5 @@
-// Runs a wasm32-wasi command program in Node with the given arguments and returns its exit code and
-// what it wrote to standard output.
+// Runs a wasm32-wasi command program in Node with the given arguments and returns its exit code, what it
+// wrote to standard output, and its memory as it was left.
 import { readFileSync } from 'node:fs';
 import { WASI } from 'node:wasi';
 
@@ -31,5 +31,5 @@ export function runWasiCommand(path, args) {
     },
   });
   const code = wasi.start(instance);
-  return { code, output: output.trim() };
+  return { code, output: output.trim(), memory: new Uint8Array(instance.exports.memory.buffer) };
 }

@@ -65,3 +65,9 @@ export function uintWord(n) {
 export function addressWord(address) {
   return Uint8Array.from(Buffer.from(address.slice(1), 'hex'));
 }
+
+/**
+ * `vltrWallet` of the real signing module (vltr.wasm through its loader), or a skip reason when the
+ * module is not built.
+ */
+export { loadVltrWallet, moduleMissing } from '../../../tests/support/vltr-module.js';

@@ -3,18 +3,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { devnetForTest } from '../test-support/client.js';
-import { makeWallet } from '../test-support/wallet.js';
+import { loadVltrWallet, makeWallet, moduleMissing } from '../test-support/wallet.js';
 
-const SKIP =
-  'needs the signing module (vltrWallet): src/signer/loader/vltr-loader.js and vltr.wasm do not exist yet; ' +
-  'the module issue fills in loadVltrWallet() and removes this skip';
-
-/** The module issue replaces this: instantiate vltr.wasm through the real loader and return `vltrWallet`. */
-async function loadVltrWallet() {
-  throw new Error('the signing module is not built yet');
-}
-
-test('a transfer signed through vltrWallet is accepted and listed in history under its hash', { skip: SKIP }, async () => {
+test('a transfer signed through vltrWallet is accepted and listed in history under its hash', { skip: moduleMissing }, async () => {
   const W = await loadVltrWallet();
   const c = await devnetForTest({ faucet: 100n * 10n ** 18n });
   try {

@@ -1,0 +1,25 @@
+#pragma once
+// The signing module's face towards the page: one call by function name with the arguments as the
+// loader sends them (signer/api/arguments.h), answered with the envelope's JSON. The module holds one
+// wallet between calls.
+
+#include <string_view>
+
+#include "signer/api/held_wallet.h"
+#include "signer/crypto/wipe.h"
+
+namespace vltr::api {
+
+// The module-wide values: the word list's lookup table and the two token ABIs. Run once, before the
+// first call, so that no call pays for them.
+void start_module();
+
+class Module {
+ public:
+  SecretBytes Call(std::string_view function, std::string_view arguments_json);
+
+ private:
+  HeldWallet held_;
+};
+
+}  // namespace vltr::api

@@ -1,0 +1,43 @@
+#include "main/app/app_callbacks.h"
+
+#include "main/clipboard/copied_secret.h"
+#include "main/navigation/link_policy.h"
+
+namespace vltr::shell {
+
+Status setup_app(const AppManifest& manifest, const AppHandle& app) {
+  (void)app->command_services().keystore_dir();
+
+  const WindowConfig* entry = nullptr;
+  for (const WindowConfig& window : manifest.windows)
+    if (window.label == MAIN_WINDOW) {
+      entry = &window;
+      break;
+    }
+  if (!entry) return error("missing main window config");
+
+  // The handlers hold the application weakly: it owns the window, which owns them.
+  const std::weak_ptr<App> weak_app = app;
+  return app->build_window(
+      *entry,
+      [weak_app](const std::string& address) {
+        const AppHandle navigating = weak_app.lock();
+        return navigating && on_main_navigation(*navigating, address);
+      },
+      [weak_app](const std::string& address) {
+        if (const AppHandle opening = weak_app.lock()) on_main_new_window(*opening, address);
+      });
+}
+
+void on_second_instance(const AppHandle& app, const std::vector<std::string>&, const std::string&) {
+  const auto window = app->window(MAIN_WINDOW);
+  if (!window) return;
+  (void)window->unminimize();
+  (void)window->set_focus();
+}
+
+void on_run_event(const AppHandle& app, RunEvent event) {
+  if (event == RunEvent::exit) (void)clear_copied_secret(app->command_services());
+}
+
+}  // namespace vltr::shell

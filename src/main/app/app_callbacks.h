@@ -1,0 +1,29 @@
+#pragma once
+// The program's callbacks into the running shell: the setup step, the second-launch hand-over and the
+// run callback.
+
+#include <string>
+#include <vector>
+
+#include "main/manifest/manifest.h"
+#include "main/platform/app.h"
+#include "main/platform/shell.h"
+#include "signer/result.h"
+
+namespace vltr::shell {
+
+inline constexpr const char* MAIN_WINDOW = "main";
+
+// Once the loop is ready: makes sure the data folder exists (a failure is left for the keystore commands
+// to report), then builds window "main" with its navigation and new-window handlers. Errors: "missing
+// main window config", or the shell's text when the window cannot be built.
+Status setup_app(const AppManifest& manifest, const AppHandle& app);
+
+// A later launch handed over: un-minimise window "main", then focus it; its arguments and working
+// directory are not used, and any error is ignored.
+void on_second_instance(const AppHandle& app, const std::vector<std::string>& args, const std::string& cwd);
+
+// The run callback: on "exit" it clears a copied secret that the clipboard still holds.
+void on_run_event(const AppHandle& app, RunEvent event);
+
+}  // namespace vltr::shell

@@ -1,0 +1,30 @@
+#pragma once
+// The program's main function: builds the manifest, assembles the shell and runs its event loop.
+
+#include <functional>
+#include <ostream>
+
+#include "main/manifest/manifest.h"
+#include "main/platform/shell.h"
+#include "signer/result.h"
+
+namespace vltr::shell {
+
+inline constexpr int EXIT_OK = 0;
+// The program's code for an unrecoverable start-up failure; the reason goes to the standard error stream.
+inline constexpr int EXIT_FATAL = 101;
+
+struct StartUp {
+  // Runs the manifest's building on a thread with an 8 MiB stack and waits for it.
+  std::function<Status(const std::function<void()>&)> run_on_manifest_thread;
+  std::function<Result<AppManifest>()> build_manifest;
+  std::function<bool(CommandServices&, Invocation)> command_handler;
+  ShellBuilder& shell_builder;
+  std::ostream& err;
+};
+
+// The process's exit code: 0 when the event loop ended or a later launch handed over, 101 when start-up
+// failed.
+int app_main(const StartUp& start);
+
+}  // namespace vltr::shell

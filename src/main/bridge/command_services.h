@@ -1,0 +1,36 @@
+#pragma once
+// Everything the commands reach outside their own arguments. The program builds one set at start-up
+// (see platform/gtk/gtk_command_services.h); tests build theirs from fakes.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "main/bridge/native_statics.h"
+#include "main/bridge/task_runner.h"
+#include "main/platform/clipboard.h"
+#include "main/platform/dialogs.h"
+#include "main/platform/main_thread.h"
+#include "signer/result.h"
+
+namespace vltr::shell {
+
+class UpdateInstaller;
+
+struct CommandServices {
+  NativeStatics& statics;
+  // The keystore folder, created if missing; see store/keystore_folder.h.
+  std::function<Result<std::filesystem::path>()> keystore_dir;
+  Dialogs& dialogs;
+  Clipboard& clipboard;
+  MainThread& main_thread;
+  TaskRunner& tasks;
+  // Wall-clock time since 1970-01-01 00:00:00 UTC (negative before it), for backup and temporary names.
+  std::function<std::chrono::nanoseconds()> now;
+  // Waits between attempts to open a busy clipboard.
+  std::function<void(std::chrono::milliseconds)> pause;
+  // Installs a pending update; none until the program has an update service.
+  UpdateInstaller* update_installer = nullptr;
+};
+
+}  // namespace vltr::shell

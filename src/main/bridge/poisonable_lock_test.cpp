@@ -1,0 +1,54 @@
+#include "main/bridge/poisonable_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "main/bridge/native_statics.h"
+#include "main/bridge/worker_pool.h"
+
+namespace vltr::shell {
+namespace {
+
+TEST(PoisonableLock, AHolderThatFailsPoisonsItForEveryLaterTaking) {
+  PoisonableLock<int> lock;
+  { *lock.take() = 1; }
+  EXPECT_FALSE(lock.take().poisoned()) << "an ordinary release";
+  {
+    WorkerPool pool(1);
+    pool.spawn([&] {
+      auto guard = lock.take();
+      *guard = 2;
+      throw std::runtime_error("the task fails");
+    });
+    pool.spawn([] {});  // the worker survives the failure
+  }
+  auto guard = lock.take();
+  EXPECT_TRUE(guard.poisoned());
+  EXPECT_EQ(*guard, 2) << "the value stays reachable";
+}
+
+TEST(PoisonableLock, FailingWithoutHoldingItDoesNotPoison) {
+  PoisonableLock<int> lock;
+  try {
+    auto guard = lock.take();
+    auto moved = std::move(guard);
+  } catch (...) {
+  }
+  try {
+    { auto guard = lock.take(); }
+    throw std::runtime_error("after the release");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(lock.take().poisoned());
+}
+
+TEST(PoisonableLock, HoldingTheKeystoreLockForGoodIsTakenOnce) {
+  NativeStatics statics;
+  hold_keystore_lock_for_good(statics);
+  hold_keystore_lock_for_good(statics);  // a second call does not wait for itself
+  EXPECT_TRUE(statics.keystore_held_for_good.has_value());
+}
+
+}  // namespace
+}  // namespace vltr::shell

@@ -1,0 +1,109 @@
+#include "main/commands/keystore_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include "main/commands/backup_name.h"
+#include "main/commands/dialog_texts.h"
+#include "main/keystore_check.h"
+#include "main/short_address.h"
+#include "main/store/atomic_write.h"
+#include "main/store/file_read.h"
+#include "main/store/keystore_backup.h"
+#include "main/store/keystore_folder.h"
+#include "main/store/ks_io_error.h"
+
+namespace vltr::shell {
+
+namespace {
+
+const Reply kNull = Reply::value("null");
+
+Reply poisoned_keystore_lock() {
+  return Reply::failure(std::string("E_KS_IO: ") + POISONED_LOCK_TEXT);
+}
+
+Reply boolean(bool value) {
+  return Reply::value(value ? "true" : "false");
+}
+
+bool is_permission_denied(const std::error_code& failure) {
+  return failure == std::errc::permission_denied || failure == std::errc::operation_not_permitted;
+}
+
+}  // namespace
+
+Reply ks_load(CommandServices& services) {
+  const Result<std::filesystem::path> path = keystore_path(services.keystore_dir());
+  if (!path) return Reply::failure(path.error());
+  const Result<std::optional<std::string>> stored = read_file_if_exists(*path, MAX_KEYSTORE_BYTES);
+  if (!stored) return Reply::failure(stored.error());
+  if (!stored->has_value()) return kNull;
+  const Result<std::string> check = check_keystore_json(**stored);
+  if (!check) return Reply::failure(check.error());
+  return Reply::value(nlohmann::json(**stored).dump());
+}
+
+Reply ks_save(CommandServices& services, const std::string& json, const std::optional<std::string>& lang) {
+  const Result<std::string> fresh = check_keystore_json(json);
+  if (!fresh) return Reply::failure(fresh.error());
+  const Result<std::filesystem::path> path = keystore_path(services.keystore_dir());
+  if (!path) return Reply::failure(path.error());
+
+  KeystoreGuard guard = lock_keystore(services.statics);
+  if (guard.poisoned()) return poisoned_keystore_lock();
+  const Result<std::optional<std::string>> stored = read_file_if_exists(*path, MAX_KEYSTORE_BYTES);
+  if (!stored) return Reply::failure(stored.error());
+
+  // Only the very same bytes count as the same keystore: the same wallet under a new password differs.
+  if (!stored->has_value() || **stored == json) {
+    if (const std::error_code failure = write_file_atomic(*path, json, services.now())) {
+      return Reply::failure(ks_io_error(failure));
+    }
+    return kNull;
+  }
+  const DialogLanguage language = dialog_language(lang);
+  const std::string old_label = old_wallet_label(language, check_keystore_json(**stored));
+  if (!services.dialogs.confirm_dialog(replace_dialog(language, old_label, short_address(*fresh)))) {
+    return Reply::failure("E_CANCELLED");
+  }
+  const Status replaced = replace_keeping_backup(*path, json, "old", services.now());
+  if (!replaced) return Reply::failure(replaced.error());
+  return kNull;
+}
+
+Reply ks_delete(CommandServices& services, const std::optional<std::string>& lang) {
+  const Result<std::filesystem::path> path = keystore_path(services.keystore_dir());
+  if (!path) return Reply::failure(path.error());
+
+  KeystoreGuard guard = lock_keystore(services.statics);
+  if (guard.poisoned()) return poisoned_keystore_lock();
+  const Result<std::optional<std::string>> stored = read_file_if_exists(*path, MAX_KEYSTORE_BYTES);
+  if (!stored) return Reply::failure(stored.error());
+  if (!stored->has_value()) return boolean(true);
+
+  const Result<std::string> check = check_keystore_json(**stored);
+  const std::string label = check ? short_address(*check) : std::string();
+  if (!services.dialogs.confirm_dialog(remove_dialog(dialog_language(lang), label))) return boolean(false);
+  const Status removed = backup_keystore(*path, "removed", services.now());
+  if (!removed) return Reply::failure(removed.error());
+  return boolean(true);
+}
+
+Reply save_backup(CommandServices& services, const std::string& json, const std::string& name) {
+  const Result<std::string> check = check_keystore_json(json);
+  if (!check) return Reply::failure(check.error());
+
+  const Result<std::optional<std::filesystem::path>> chosen =
+      services.dialogs.choose_save_path({suggested_backup_name(name), "Keystore (JSON)", {"json"}});
+  if (!chosen) return Reply::failure("E_KS_IO: " + chosen.error());
+  if (!chosen->has_value()) return boolean(false);
+
+  const std::error_code failure = write_file_atomic(**chosen, json, services.now());
+  if (!failure) return boolean(true);
+  if (!is_permission_denied(failure)) return Reply::failure(ks_io_error(failure));
+  // A folder that refuses new files may still hold a file the user may rewrite.
+  if (const std::error_code second = write_file_in_place(**chosen, json)) return Reply::failure(ks_io_error(second));
+  return boolean(true);
+}
+
+}  // namespace vltr::shell

@@ -1,0 +1,186 @@
+#include "main/commands/keystore_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "main/testing/command_fakes.h"
+
+namespace vltr::shell {
+namespace {
+
+using testing::keystore_text;
+using testing::short_of;
+
+const std::string kPoisoned = "E_KS_IO: poisoned lock: another task failed inside";
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> backups_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != "keystore.json") names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class KeystoreCommands : public ::testing::Test {
+ protected:
+  void store(const std::string& text) { std::ofstream(fake.keystore(), std::ios::binary) << text; }
+  testing::FakeServices fake;
+};
+
+TEST_F(KeystoreCommands, LoadRepliesTheStoredTextOrNullOrTheCheck) {
+  EXPECT_EQ(ks_load(fake.services), Reply::value("null"));
+  store(keystore_text('a'));
+  const Reply loaded = ks_load(fake.services);
+  ASSERT_TRUE(loaded.ok);
+  EXPECT_EQ(nlohmann::json::parse(loaded.text).get<std::string>(), keystore_text('a'));
+
+  store(std::string(65'537, ' '));
+  EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_TOO_BIG"));
+  EXPECT_EQ(contents(fake.keystore()).size(), 65'537u) << "left alone";
+  store("{}");
+  EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_INVALID"));
+  store("\xff");
+  EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_IO: stream did not contain valid UTF-8"));
+}
+
+TEST_F(KeystoreCommands, SaveWithoutAStoredFileOrOfTheSameBytesAsksNothing) {
+  EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt), Reply::value("null"));
+  EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt), Reply::value("null"));
+  EXPECT_TRUE(fake.dialogs.confirms.empty());
+  EXPECT_TRUE(backups_in(fake.folder.path()).empty());
+  EXPECT_EQ(contents(fake.keystore()), keystore_text('a'));
+}
+
+TEST_F(KeystoreCommands, SaveOverAnotherKeystoreAsksAndKeepsTheOldOne) {
+  const struct {
+    const char* what;
+    std::string stored;
+    std::optional<std::string> lang;
+    std::string old_label;
+    std::string title;
+  } cases[] = {
+      {"same wallet, new password", keystore_text('b', "1111"), std::nullopt, short_of('b'),
+       "Replace the wallet on this computer?"},
+      {"an unreadable stored file", "{}", "en", "(the existing wallet file cannot be read)",
+       "Replace the wallet on this computer?"},
+      {"in Vietnamese", "{}", "vi", "(t\u1ec7p v\u00ed hi\u1ec7n c\u00f3 kh\u00f4ng \u0111\u1ecdc \u0111\u01b0\u1ee3c)",
+       "Thay v\u00ed tr\u00ean m\u00e1y n\u00e0y?"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeServices local;
+    std::ofstream(local.keystore(), std::ios::binary) << c.stored;
+    EXPECT_EQ(ks_save(local.services, keystore_text('b'), c.lang), Reply::value("null")) << c.what;
+    ASSERT_EQ(local.dialogs.confirms.size(), 1u) << c.what;
+    EXPECT_EQ(local.dialogs.confirms[0].title, c.title) << c.what;
+    EXPECT_NE(local.dialogs.confirms[0].message.find(c.old_label), std::string::npos) << c.what;
+    EXPECT_NE(local.dialogs.confirms[0].message.find(short_of('b') + "."), std::string::npos) << c.what;
+    EXPECT_EQ(contents(local.keystore()), keystore_text('b')) << c.what;
+    const auto backups = backups_in(local.folder.path());
+    ASSERT_EQ(backups.size(), 1u) << c.what;
+    EXPECT_TRUE(backups[0].starts_with("keystore.json.old-")) << backups[0];
+    EXPECT_EQ(contents(local.folder.path() / backups[0]), c.stored) << c.what;
+  }
+}
+
+TEST_F(KeystoreCommands, RefusedSaveChangesNothing) {
+  store(keystore_text('a'));
+  fake.dialogs.answer = false;
+  EXPECT_EQ(ks_save(fake.services, keystore_text('b'), std::nullopt), Reply::failure("E_CANCELLED"));
+  EXPECT_EQ(contents(fake.keystore()), keystore_text('a'));
+  EXPECT_TRUE(backups_in(fake.folder.path()).empty());
+}
+
+TEST_F(KeystoreCommands, SaveRefusesBadTextsAndUnreadableStoredFilesBeforeAsking) {
+  EXPECT_EQ(ks_save(fake.services, "{}", std::nullopt), Reply::failure("E_KS_INVALID"));
+  EXPECT_EQ(ks_save(fake.services, std::string(65'537, ' '), std::nullopt), Reply::failure("E_KS_TOO_BIG"));
+  store("\xff\xfe");
+  EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt),
+            Reply::failure("E_KS_IO: stream did not contain valid UTF-8"));
+  EXPECT_EQ(contents(fake.keystore()), "\xff\xfe") << "never replaced";
+  EXPECT_TRUE(fake.dialogs.confirms.empty());
+}
+
+TEST_F(KeystoreCommands, DeleteAsksAndMovesTheKeystoreAway) {
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::value("true")) << "nothing stored";
+  EXPECT_TRUE(fake.dialogs.confirms.empty());
+
+  store(keystore_text('c'));
+  fake.dialogs.answer = false;
+  EXPECT_EQ(ks_delete(fake.services, "vi"), Reply::value("false"));
+  EXPECT_EQ(fake.dialogs.confirms.back().title, "X\u00f3a v\u00ed kh\u1ecfi m\u00e1y n\u00e0y?");
+  EXPECT_TRUE(std::filesystem::exists(fake.keystore()));
+
+  fake.dialogs.answer = true;
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::value("true"));
+  EXPECT_EQ(fake.dialogs.confirms.back().message.substr(0, 7 + short_of('c').size()), "Wallet " + short_of('c'));
+  EXPECT_FALSE(std::filesystem::exists(fake.keystore()));
+  const auto backups = backups_in(fake.folder.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0].starts_with("keystore.json.removed-"));
+
+  store("not a keystore");
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::value("true"));
+  EXPECT_TRUE(fake.dialogs.confirms.back().message.starts_with("Wallet  will be removed from the app."));
+}
+
+TEST_F(KeystoreCommands, APoisonedKeystoreLockStopsSaveAndDelete) {
+  testing::poison(fake.statics.KEYSTORE_LOCK);
+  store(keystore_text('a'));
+  EXPECT_EQ(ks_save(fake.services, keystore_text('b'), std::nullopt), Reply::failure(kPoisoned));
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::failure(kPoisoned));
+  EXPECT_EQ(ks_load(fake.services).ok, true) << "load takes no lock";
+  EXPECT_EQ(contents(fake.keystore()), keystore_text('a'));
+}
+
+TEST_F(KeystoreCommands, AMissingFolderIsTheReply) {
+  fake.services.keystore_dir = []() -> Result<std::filesystem::path> { return error("E_KS_IO: no folder here"); };
+  EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_IO: no folder here"));
+  EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt), Reply::failure("E_KS_IO: no folder here"));
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::failure("E_KS_IO: no folder here"));
+}
+
+TEST_F(KeystoreCommands, SaveBackupSuggestsAFilteredNameAndWritesTheChosenFile) {
+  const auto chosen = fake.folder.path() / "export.json";
+  EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "../../x.json"), Reply::value("false")) << "cancelled";
+  ASSERT_EQ(fake.dialogs.saves.size(), 1u);
+  EXPECT_EQ(fake.dialogs.saves[0].suggested_name, "x.json");
+  EXPECT_EQ(fake.dialogs.saves[0].filter_name, "Keystore (JSON)");
+  EXPECT_EQ(fake.dialogs.saves[0].filter_extensions, std::vector<std::string>{"json"});
+
+  fake.dialogs.save_answer = std::optional<std::filesystem::path>(chosen);
+  EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "n.json"), Reply::value("true"));
+  EXPECT_EQ(contents(chosen), keystore_text('d'));
+  EXPECT_FALSE(std::filesystem::exists(fake.keystore())) << "the stored keystore is not touched";
+
+  fake.dialogs.save_answer = error("not a local file");
+  EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "n.json"), Reply::failure("E_KS_IO: not a local file"));
+  EXPECT_EQ(save_backup(fake.services, "[]", "n.json"), Reply::failure("E_KS_INVALID"));
+  EXPECT_EQ(fake.dialogs.saves.size(), 3u) << "no dialog for a refused text";
+}
+
+TEST_F(KeystoreCommands, SaveBackupWritesInPlaceWhenTheFolderRefusesNewFiles) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the super-user is never refused";
+  const auto folder = fake.folder.path() / "locked";
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder / "export.json") << "old";
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  fake.dialogs.save_answer = std::optional<std::filesystem::path>(folder / "export.json");
+  EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "n.json"), Reply::value("true"));
+  EXPECT_EQ(contents(folder / "export.json"), keystore_text('d'));
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace vltr::shell

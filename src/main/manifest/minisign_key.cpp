@@ -1,0 +1,55 @@
+#include "main/manifest/minisign_key.h"
+
+#include <optional>
+#include <string>
+
+namespace vltr::shell {
+namespace {
+
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// Strict standard Base64 with padding; nothing for any other text.
+std::optional<std::string> decode_base64(std::string_view text) {
+  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && text.size() > padding && text[text.size() - 1 - padding] == '=') ++padding;
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+    const int v = base64_value(text[i]);
+    if (v < 0) return std::nullopt;
+    bits = bits << 6 | static_cast<unsigned>(v);
+    if (++count == 4) {
+      out += {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8), static_cast<char>(bits)};
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 3) out += {static_cast<char>(bits >> 10), static_cast<char>(bits >> 2)};
+  if (count == 2) out += static_cast<char>(bits >> 4);
+  return out;
+}
+
+}  // namespace
+
+Status check_minisign_public_key(std::string_view text) {
+  const auto file = decode_base64(text);
+  if (!file) return error("update key: not Base64");
+  const auto newline = file->find('\n');
+  if (newline == std::string::npos || newline == 0) return error("update key: no comment line");
+  std::string_view key_line = std::string_view(*file).substr(newline + 1);
+  if (key_line.ends_with('\n')) key_line.remove_suffix(1);
+  const auto key = decode_base64(key_line);
+  if (!key || key->size() != 42 || !key->starts_with("Ed")) return error("update key: not an Ed25519 public key");
+  return {};
+}
+
+}  // namespace vltr::shell

@@ -1,0 +1,25 @@
+#pragma once
+// Which commands the page may call: the program's permission set and the check every call passes.
+
+#include <string_view>
+#include <vector>
+
+#include "main/manifest/manifest.h"
+
+namespace vltr::shell {
+
+// The eight commands of the command bridge, in the order of its table.
+inline constexpr std::string_view BRIDGE_COMMANDS[] = {
+    "ks_load",     "ks_save",      "ks_delete",        "save_backup",
+    "copy_secret", "clear_secret", "update_available", "update_install",
+};
+
+// For each command one permission that allows it ("allow-ks-load") and one that denies it ("deny-ks-load").
+std::vector<Permission> bridge_permission_set();
+
+// True when the grant of this window for pages of this origin allows the command and nothing granted
+// denies it. Any other call is refused before a handler runs.
+bool is_command_granted(const AppManifest& manifest, std::string_view window, std::string_view origin,
+                        std::string_view command);
+
+}  // namespace vltr::shell

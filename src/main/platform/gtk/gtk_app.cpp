@@ -1,0 +1,62 @@
+#include "main/platform/gtk/gtk_app.h"
+
+#include <utility>
+
+#include "main/platform/gtk/page_scheme.h"
+
+namespace vltr::shell {
+
+GtkApp::GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&, Invocation)> command_handler,
+               std::function<void()> on_window_closed)
+    : manifest_(manifest),
+      command_handler_(std::move(command_handler)),
+      on_window_closed_(std::move(on_window_closed)),
+      context_(webkit_web_context_new()),
+      services_([this]() -> GtkWindow* {
+        const auto found = windows_.find("main");
+        return found == windows_.end() ? nullptr : found->second->gtk_window();
+      }) {
+  register_page_scheme(context_, manifest_);
+}
+
+GtkApp::~GtkApp() {
+  shut_down();
+  g_object_unref(context_);
+}
+
+Status GtkApp::build_window(const WindowConfig& config, NavigationHandler on_navigation,
+                            NewWindowHandler on_new_window) {
+  if (windows_.contains(config.label)) return error("a window labelled " + config.label + " already exists");
+  auto dispatch = [this](Invocation invocation) {
+    return command_handler_(services_.services(), std::move(invocation));
+  };
+  windows_.emplace(config.label,
+                   std::make_shared<WebWindow>(context_, manifest_, config, std::move(on_navigation),
+                                               std::move(on_new_window), std::move(dispatch), on_window_closed_));
+  return {};
+}
+
+std::shared_ptr<Window> GtkApp::window(std::string_view label) {
+  const auto found = windows_.find(label);
+  if (found == windows_.end() || !found->second->gtk_window()) return nullptr;
+  return found->second;
+}
+
+Status GtkApp::open_url(const std::string& address) {
+  GError* failure = nullptr;
+  if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &failure)) return {};
+  std::string text = failure ? failure->message : "cannot open " + address;
+  g_clear_error(&failure);
+  return error(std::move(text));
+}
+
+CommandServices& GtkApp::command_services() {
+  return services_.services();
+}
+
+void GtkApp::shut_down() {
+  windows_.clear();
+  services_.stop_main_thread_jobs();
+}
+
+}  // namespace vltr::shell

@@ -1,0 +1,46 @@
+#pragma once
+// The running application on GTK: its web context (with the page's scheme), its windows, the URL opener
+// and the command services.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "main/platform/app.h"
+#include "main/platform/gtk/gtk_command_services.h"
+#include "main/platform/gtk/web_window.h"
+
+namespace vltr::shell {
+
+class GtkApp final : public App {
+ public:
+  // Made on the main thread once GTK is initialised. on_window_closed runs when the user closes a window.
+  GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&, Invocation)> command_handler,
+         std::function<void()> on_window_closed);
+  ~GtkApp() override;
+  GtkApp(const GtkApp&) = delete;
+  GtkApp& operator=(const GtkApp&) = delete;
+
+  Status build_window(const WindowConfig& config, NavigationHandler on_navigation,
+                      NewWindowHandler on_new_window) override;
+  std::shared_ptr<Window> window(std::string_view label) override;
+  Status open_url(const std::string& address) override;
+  CommandServices& command_services() override;
+
+  // Once the event loop has ended: drops the windows (and the handles their handlers hold) and stops
+  // queuing work for the main thread.
+  void shut_down();
+
+ private:
+  const AppManifest& manifest_;
+  std::function<bool(CommandServices&, Invocation)> command_handler_;
+  std::function<void()> on_window_closed_;
+  WebKitWebContext* context_;
+  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
+  GtkCommandServices services_;
+};
+
+}  // namespace vltr::shell

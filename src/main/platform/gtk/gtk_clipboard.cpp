@@ -1,0 +1,121 @@
+#include "main/platform/gtk/gtk_clipboard.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "main/clipboard/clipboard_rules.h"
+
+namespace vltr::shell {
+
+namespace {
+
+enum TargetKind : guint { text_target = 1, hint_target = 2 };
+
+constexpr const char* kPasswordManagerHint = "x-kde-passwordManagerHint";
+constexpr const char* kSecretHint = "secret";
+
+}  // namespace
+
+GtkClipboardAccess::GtkClipboardAccess() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {}
+
+GtkClipboardAccess::~GtkClipboardAccess() {
+  if (owner_) gtk_clipboard_clear(clipboard_);
+}
+
+bool GtkClipboardAccess::open() {
+  // The clipboard is this thread's to use at any time; a session only collects what close() offers.
+  emptied_ = false;
+  staged_text_.reset();
+  staged_hint_ = false;
+  return true;
+}
+
+bool GtkClipboardAccess::empty() {
+  emptied_ = true;
+  staged_text_.reset();
+  staged_hint_ = false;
+  return true;
+}
+
+bool GtkClipboardAccess::set_text(std::string_view utf8) {
+  staged_text_.emplace(std::string(utf8));
+  return true;
+}
+
+std::optional<ClipboardFormat> GtkClipboardAccess::register_format(std::string_view name) {
+  const auto* known = std::find_if(CLIPBOARD_EXCLUSION_FORMATS.begin(), CLIPBOARD_EXCLUSION_FORMATS.end(),
+                                   [&](const char* format) { return name == format; });
+  if (known == CLIPBOARD_EXCLUSION_FORMATS.end()) return std::nullopt;
+  return static_cast<ClipboardFormat>(known - CLIPBOARD_EXCLUSION_FORMATS.begin());
+}
+
+bool GtkClipboardAccess::set_marker(ClipboardFormat, std::uint32_t value) {
+  // Each exclusion marker says "skip this text" with the value 0; here all of them mean the one hint.
+  if (value == 0) staged_hint_ = true;
+  return true;
+}
+
+void GtkClipboardAccess::close() {
+  if (staged_text_) {
+    take_ownership();
+  } else if (emptied_) {
+    // Taking the clipboard with nothing to offer and giving it up leaves it empty, whoever held it.
+    gtk_clipboard_set_with_data(clipboard_, nullptr, 0, &GtkClipboardAccess::offer, &GtkClipboardAccess::forget, this);
+    gtk_clipboard_clear(clipboard_);
+  }
+  emptied_ = false;
+  staged_text_.reset();
+  staged_hint_ = false;
+}
+
+void GtkClipboardAccess::take_ownership() {
+  GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+  gtk_target_list_add_text_targets(targets, text_target);
+  if (staged_hint_) gtk_target_list_add(targets, gdk_atom_intern_static_string(kPasswordManagerHint), 0, hint_target);
+  int count = 0;
+  GtkTargetEntry* table = gtk_target_table_new_from_list(targets, &count);
+  // Taking the clipboard from ourselves keeps the old offer without calling forget(): wipe it here.
+  WipedText::wipe(offered_text_.text);
+  owner_ = gtk_clipboard_set_with_data(clipboard_, table, static_cast<guint>(count), &GtkClipboardAccess::offer,
+                                       &GtkClipboardAccess::forget, this) == TRUE;
+  gtk_target_table_free(table, count);
+  gtk_target_list_unref(targets);
+  if (!owner_) return;
+  offered_text_.text = std::move(staged_text_->text);
+}
+
+void GtkClipboardAccess::offer(GtkClipboard*, GtkSelectionData* data, guint target, gpointer self) {
+  auto* access = static_cast<GtkClipboardAccess*>(self);
+  if (target == hint_target) {
+    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(kSecretHint),
+                           static_cast<int>(std::strlen(kSecretHint)));
+    return;
+  }
+  const std::string& text = access->offered_text_.text;
+  gtk_selection_data_set_text(data, text.data(), static_cast<int>(text.size()));
+}
+
+void GtkClipboardAccess::forget(GtkClipboard*, gpointer self) {
+  auto* access = static_cast<GtkClipboardAccess*>(self);
+  access->owner_ = false;
+  WipedText::wipe(access->offered_text_.text);
+}
+
+bool GtkClipboardAccess::has_text() {
+  if (owner_) return true;
+  return gtk_clipboard_wait_is_text_available(clipboard_) == TRUE;
+}
+
+std::optional<std::string> GtkClipboardAccess::text() {
+  // While this program owns the clipboard its offer is the clipboard's text; asking the display for it
+  // would only run a nested event loop to hear back from ourselves.
+  if (owner_) return offered_text_.text;
+  gchar* read = gtk_clipboard_wait_for_text(clipboard_);
+  if (read == nullptr) return std::nullopt;
+  std::string text(read);
+  secure_wipe(read, text.size());
+  g_free(read);
+  return text;
+}
+
+}  // namespace vltr::shell

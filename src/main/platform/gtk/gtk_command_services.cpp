@@ -1,0 +1,60 @@
+#include "main/platform/gtk/gtk_command_services.h"
+
+#include <chrono>
+#include <thread>
+
+#include "main/bridge/worker_pool.h"
+#include "main/platform/gtk/gtk_clipboard.h"
+#include "main/platform/gtk/gtk_dialogs.h"
+#include "main/platform/gtk/gtk_main_thread.h"
+#include "main/store/keystore_folder.h"
+
+namespace vltr::shell {
+
+namespace {
+
+// Enough for a dialog or two to wait while the other commands go on.
+constexpr std::size_t kWorkers = 4;
+
+std::chrono::nanoseconds wall_clock() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
+}
+
+}  // namespace
+
+struct GtkCommandServices::Parts {
+  explicit Parts(std::function<GtkWindow*()> parent_window)
+      : dialogs(main_thread, std::move(parent_window)), services{program_statics(),
+                                                                 [] { return keystore_dir(); },
+                                                                 dialogs,
+                                                                 clipboard,
+                                                                 main_thread,
+                                                                 workers,
+                                                                 &wall_clock,
+                                                                 [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }} {}
+
+  GtkMainThread main_thread;
+  GtkDialogs dialogs;
+  GtkClipboardAccess clipboard;
+  // Declared after what its tasks use, so that it is joined before they go.
+  WorkerPool workers{kWorkers};
+  CommandServices services;
+};
+
+GtkCommandServices::GtkCommandServices(std::function<GtkWindow*()> parent_window)
+    : parts_(std::make_unique<Parts>(std::move(parent_window))) {}
+
+GtkCommandServices::~GtkCommandServices() {
+  // Workers waiting for the main thread must be let go before they are joined.
+  parts_->main_thread.stop();
+}
+
+CommandServices& GtkCommandServices::services() {
+  return parts_->services;
+}
+
+void GtkCommandServices::stop_main_thread_jobs() {
+  parts_->main_thread.stop();
+}
+
+}  // namespace vltr::shell

@@ -1,0 +1,34 @@
+#pragma once
+// The command services of the running program on GTK: the native dialogs, the clipboard, the main
+// thread, the worker threads and the keystore folder under the per-user data folder.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+
+#include "main/bridge/command_services.h"
+
+namespace vltr::shell {
+
+class GtkCommandServices {
+ public:
+  // parent_window gives the window the dialogs stay above; it is asked each time a dialog opens, on
+  // the main thread, and may give null. Construct on the main thread, before the event loop runs.
+  explicit GtkCommandServices(std::function<GtkWindow*()> parent_window);
+  ~GtkCommandServices();
+  GtkCommandServices(const GtkCommandServices&) = delete;
+  GtkCommandServices& operator=(const GtkCommandServices&) = delete;
+
+  CommandServices& services();
+
+  // Call once the event loop has ended (after the exit clearing): jobs for the main thread are dropped
+  // from then on, and workers waiting for one are released.
+  void stop_main_thread_jobs();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace vltr::shell

@@ -1,0 +1,75 @@
+#include "main/platform/gtk/gtk_shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "main/instance/single_instance.h"
+#include "main/platform/gtk/gtk_app.h"
+
+namespace vltr::shell {
+namespace {
+
+class GtkShell final : public Shell {
+ public:
+  GtkShell(ShellParts parts, const AppManifest& manifest, std::unique_ptr<InstanceListener> listener)
+      : parts_(std::move(parts)), manifest_(manifest), listener_(std::move(listener)) {}
+
+  Status run(const std::function<void(const AppHandle&, RunEvent)>& on_event) override {
+    // Closing the window ends the loop; the program never holds back an exit.
+    app_ = std::make_shared<GtkApp>(manifest_, parts_.command_handler, [] { gtk_main_quit(); });
+    on_event_ = &on_event;
+    const guint watch = g_unix_fd_add(listener_->fd(), G_IO_IN, on_later_launch, this);
+    g_idle_add(on_ready, this);
+    gtk_main();
+    g_source_remove(watch);
+    on_event(app_, RunEvent::exit);
+    app_->shut_down();
+    return setup_result_;
+  }
+
+ private:
+  static gboolean on_ready(gpointer data) {
+    auto& self = *static_cast<GtkShell*>(data);
+    (*self.on_event_)(self.app_, RunEvent::ready);
+    self.setup_result_ = self.parts_.setup(self.app_);
+    if (!self.setup_result_) gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean on_later_launch(gint, GIOCondition, gpointer data) {
+    auto& self = *static_cast<GtkShell*>(data);
+    if (auto handover = self.listener_->accept_handover())
+      self.parts_.on_second_instance(self.app_, handover->args, handover->cwd);
+    return G_SOURCE_CONTINUE;
+  }
+
+  ShellParts parts_;
+  const AppManifest& manifest_;
+  std::unique_ptr<InstanceListener> listener_;
+  std::shared_ptr<GtkApp> app_;
+  const std::function<void(const AppHandle&, RunEvent)>* on_event_ = nullptr;
+  Status setup_result_;
+};
+
+}  // namespace
+
+GtkShellBuilder::GtkShellBuilder(std::vector<std::string> args, std::string cwd)
+    : args_(std::move(args)), cwd_(std::move(cwd)) {}
+
+Result<BuildOutcome> GtkShellBuilder::build(ShellParts parts, const AppManifest& manifest) {
+  const std::string& identifier = manifest.identity.identifier;
+  const auto folder = instance_socket_folder(std::getenv("XDG_RUNTIME_DIR"), identifier);
+  if (!folder) return error("single-instance guard: " + folder.error());
+  auto claim = claim_single_instance(*folder, identifier, Handover{args_, cwd_});
+  if (!claim) return error("single-instance guard: " + claim.error());
+  if (!claim->listener) return BuildOutcome{HandedOver{}};
+
+  g_set_prgname(manifest.identity.package_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return error("cannot open the display");
+  return BuildOutcome{std::make_unique<GtkShell>(std::move(parts), manifest, std::move(claim->listener))};
+}
+
+}  // namespace vltr::shell

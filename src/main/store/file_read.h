@@ -1,0 +1,18 @@
+#pragma once
+// Reading a stored file whole, telling a missing file apart from one that cannot be read.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "signer/result.h"
+
+namespace vltr::shell {
+
+// The file's text; nothing when the file does not exist; or "E_KS_IO: " and the detail, among them
+// "stream did not contain valid UTF-8". At most max_bytes + 1 bytes are read: a longer file gives its
+// first max_bytes + 1 bytes unchecked, which every caller then refuses by their size alone.
+Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::path& path, std::size_t max_bytes);
+
+}  // namespace vltr::shell

@@ -1,0 +1,275 @@
+#pragma once
+// Stand-ins for the platform that the command tests drive: scripted dialogs, a clipboard that behaves
+// like the system one (sessions, formats, busy attempts), a main thread that is the test's own thread,
+// and a private keystore folder per test.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main/bridge/command_bridge.h"
+#include "main/bridge/worker_pool.h"
+
+namespace vltr::shell::testing {
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vltr-shell-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Answers each dialog from a script and records what it was shown. With hold() set, a confirmation
+// waits until release() (for tests of what goes on while a dialog is open).
+class FakeDialogs final : public Dialogs {
+ public:
+  bool confirm_dialog(const ConfirmDialog& dialog) override {
+    std::unique_lock<std::mutex> hold(mutex_);
+    confirms.push_back(dialog);
+    changed_.notify_all();
+    changed_.wait(hold, [&] { return !holding_; });
+    return answer;
+  }
+  Result<std::optional<std::filesystem::path>> choose_save_path(const SaveDialog& dialog) override {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    saves.push_back(dialog);
+    return save_answer;
+  }
+
+  void hold() { holding_ = true; }
+  void release() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      holding_ = false;
+    }
+    changed_.notify_all();
+  }
+  void wait_for_confirms(std::size_t count) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    changed_.wait(hold, [&] { return confirms.size() >= count; });
+  }
+  std::size_t confirm_count() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return confirms.size();
+  }
+
+  bool answer = true;
+  Result<std::optional<std::filesystem::path>> save_answer = std::optional<std::filesystem::path>();
+  std::vector<ConfirmDialog> confirms;
+  std::vector<SaveDialog> saves;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+};
+
+// A clipboard with the system clipboard's rules: writes only inside an open session, formats by
+// registered number, and a number of busy open attempts to fail first.
+class FakeClipboard final : public Clipboard {
+ public:
+  static constexpr ClipboardFormat kText = 13;
+
+  bool open() override {
+    ++open_attempts;
+    if (busy_opens > 0) {
+      --busy_opens;
+      return false;
+    }
+    is_open = true;
+    return true;
+  }
+  void close() override { is_open = false; }
+  bool empty() override {
+    if (!is_open) return false;
+    contents.clear();
+    ++empties;
+    return true;
+  }
+  bool set_text(std::string_view utf8) override {
+    if (!is_open || fail_text) return false;
+    contents[kText] = std::string(utf8);
+    return true;
+  }
+  std::optional<ClipboardFormat> register_format(std::string_view name) override {
+    if (unregistrable == name) return std::nullopt;
+    auto [at, added] = registered.try_emplace(std::string(name), 0xC000 + registered.size());
+    return at->second;
+  }
+  bool set_marker(ClipboardFormat format, std::uint32_t value) override {
+    if (!is_open || format == failing_marker) return false;
+    contents[format] = std::string(reinterpret_cast<const char*>(&value), sizeof value);
+    marker_order.push_back(format);
+    return true;
+  }
+  bool has_text() override { return contents.count(kText) != 0; }
+  std::optional<std::string> text() override {
+    if (!has_text()) return std::nullopt;
+    return contents[kText];
+  }
+
+  // Another program replaces the contents.
+  void copied_by_user(const std::string& text) { contents = {{kText, text}}; }
+  std::optional<ClipboardFormat> format_of(const std::string& name) const {
+    const auto found = registered.find(name);
+    return found == registered.end() ? std::nullopt : std::optional<ClipboardFormat>(found->second);
+  }
+
+  std::map<ClipboardFormat, std::string> contents;
+  std::map<std::string, ClipboardFormat> registered;
+  std::vector<ClipboardFormat> marker_order;
+  int busy_opens = 0;
+  int open_attempts = 0;
+  int empties = 0;
+  bool is_open = false;
+  bool fail_text = false;
+  std::string unregistrable;
+  std::optional<ClipboardFormat> failing_marker;
+};
+
+// The test's own thread is the main thread; jobs from other threads wait in a queue until run_queued().
+class QueuedMainThread final : public MainThread {
+ public:
+  void post(std::function<void()> job) override {
+    if (std::this_thread::get_id() == id_) {
+      job();
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      queue_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+  }
+  bool run_and_wait(std::function<void()> job) override {
+    if (std::this_thread::get_id() == id_) {
+      job();
+      return true;
+    }
+    std::mutex done_mutex;
+    std::condition_variable done_changed;
+    bool done = false;
+    post([&] {
+      job();
+      const std::lock_guard<std::mutex> hold(done_mutex);
+      done = true;
+      done_changed.notify_all();
+    });
+    std::unique_lock<std::mutex> hold(done_mutex);
+    done_changed.wait(hold, [&] { return done; });
+    return true;
+  }
+  // Waits until at least count jobs are queued.
+  void wait_for_queued(std::size_t count) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    changed_.wait(hold, [&] { return queue_.size() >= count; });
+  }
+  void run_queued() {
+    std::deque<std::function<void()>> jobs;
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      jobs.swap(queue_);
+    }
+    for (auto& job : jobs) job();
+  }
+
+ private:
+  const std::thread::id id_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+};
+
+// Runs each task at once on the calling thread.
+class InlineTasks final : public TaskRunner {
+ public:
+  void spawn(std::function<void()> task) override { task(); }
+};
+
+// A set of command services over the fakes, with a clock that moves one second per reading.
+struct FakeServices {
+  explicit FakeServices(TaskRunner* runner = nullptr)
+      : services{statics,
+                 [this]() -> Result<std::filesystem::path> { return folder.path(); },
+                 dialogs,
+                 clipboard,
+                 main_thread,
+                 runner != nullptr ? *runner : inline_tasks,
+                 [this] { return clock += std::chrono::seconds(1); },
+                 [this](std::chrono::milliseconds pause) { pauses.push_back(pause); }} {}
+
+  std::filesystem::path keystore() const { return folder.path() / "keystore.json"; }
+
+  TempFolder folder;
+  NativeStatics statics;
+  FakeDialogs dialogs;
+  FakeClipboard clipboard;
+  QueuedMainThread main_thread;
+  InlineTasks inline_tasks;
+  std::chrono::nanoseconds clock{std::chrono::seconds(1'700'000'000)};
+  std::vector<std::chrono::milliseconds> pauses;
+  CommandServices services;
+};
+
+// Collects the replies of invocations, from any thread.
+class Replies {
+ public:
+  Responder responder(int id) {
+    return [this, id](Reply reply) {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      replies_[id] = std::move(reply);
+    };
+  }
+  std::optional<Reply> of(int id) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    const auto found = replies_.find(id);
+    return found == replies_.end() ? std::nullopt : std::optional<Reply>(found->second);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<int, Reply> replies_;
+};
+
+// An acceptable keystore text of the wallet whose address digits are all digit; salt varies the bytes
+// as a new password would.
+inline std::string keystore_text(char digit, const std::string& salt = "5555") {
+  return R"({"address":"Q)" + std::string(128, digit) + R"(","crypto":{"kdf":"argon2id","salt":")" + salt + R"("}})";
+}
+
+// The short address of the wallet of keystore_text(digit).
+inline std::string short_of(char digit) {
+  return "Q" + std::string(10, digit) + "\u2026" + std::string(8, digit);
+}
+
+// Makes a lock poisoned the way a failing task does: by failing while it holds it.
+template <class Lock>
+void poison(Lock& lock) {
+  try {
+    auto guard = lock.take();
+    throw std::runtime_error("task failed");
+  } catch (const std::runtime_error&) {
+  }
+}
+
+}  // namespace vltr::shell::testing

@@ -6,12 +6,14 @@
 //                                                the signing randomness is those 32 bytes
 //   kat verify <pk hex> <context hex> <message hex> <signature hex>
 //   kat keccak256 <hex>    kat sha256 <hex>    kat shake256 <output bytes> <hex>
+//   kat argon2id <t> <m KiB> <p> <output bytes> <password hex> <salt hex>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "signer/crypto/argon2id.h"
 #include "signer/crypto/keccak256.h"
 #include "signer/crypto/random.h"
 #include "signer/crypto/sha256.h"
@@ -83,7 +85,15 @@ int run(int argc, char** argv) {
     shake256(out, hex_argument(argv[3]));
     return print(to_hex(out));
   }
-  std::fprintf(stderr, "usage: kat wallet|sign|verify|keccak256|sha256|shake256 ...\n");
+  if (command == "argon2id" && argc == 8) {
+    const auto number = [](const char* text) { return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)); };
+    Bytes out(number(argv[5]));
+    const Status status = argon2id(out, hex_argument(argv[6]), hex_argument(argv[7]),
+                                   {number(argv[2]), number(argv[3]), number(argv[4])});
+    if (!status) return print("error: " + status.error()), 1;
+    return print(to_hex(out));
+  }
+  std::fprintf(stderr, "usage: kat wallet|sign|verify|keccak256|sha256|shake256|argon2id ...\n");
   return 2;
 }
 

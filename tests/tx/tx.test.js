@@ -10,6 +10,7 @@ import { ml_dsa87 } from '@noble/post-quantum/ml-dsa.js';
 import { keccak_256, shake256 } from '@noble/hashes/sha3.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, concatBytes, hexToBytes } from '@noble/hashes/utils.js';
+import { CONTEXT, DESCRIPTOR, unsignedItems } from '../support/signed-tx.js';
 import { runWasiCommand } from '../support/wasi-command.js';
 
 const root = new URL('../../', import.meta.url).pathname;
@@ -39,33 +40,11 @@ const builds = [
 // ---- The wallet and the transaction format, written here from their definitions. ----
 
 const seed = Uint8Array.from({ length: 48 }, (_, i) => (i * 11 + 5) & 0xff);
-const descriptor = Uint8Array.of(1, 0, 0);
-const context = Uint8Array.of(0x5a, 0x49, 0x44, 0x45, 0x01, ...descriptor); // "ZIDE", 0x01, descriptor
 const { publicKey, secretKey } = ml_dsa87.keygen(sha256(seed));
-const ownAddress = 'Q' + bytesToHex(shake256(concatBytes(descriptor, publicKey), { dkLen: 64 }));
+const ownAddress = 'Q' + bytesToHex(shake256(concatBytes(DESCRIPTOR, publicKey), { dkLen: 64 }));
 const recipient = 'Q' + bytesToHex(Uint8Array.from({ length: 64 }, (_, i) => (0xc0 + 3 * i) & 0xff));
 const rndA = '5a'.repeat(32);
 const rndB = bytesToHex(Uint8Array.from({ length: 32 }, (_, i) => i));
-
-/** An RLP integer: big-endian without leading zero bytes; zero is no bytes. */
-function intBytes(n) {
-  n = BigInt(n);
-  if (n === 0n) return new Uint8Array(0);
-  const h = n.toString(16);
-  return hexToBytes(h.length % 2 ? '0' + h : h);
-}
-
-function dataBytes(text) {
-  return text === undefined || text === null || text === '' || text === '0x' ? new Uint8Array(0) : hexToBytes(text.slice(2));
-}
-
-/** The 11 items of the signing hash, from the request alone. */
-function unsignedItems(req) {
-  return [
-    intBytes(req.chainId), intBytes(req.nonce), intBytes(req.tip), intBytes(req.feeCap), intBytes(req.gas),
-    hexToBytes(req.to.trim().slice(1)), intBytes(req.value), dataBytes(req.data), [], descriptor, new Uint8Array(0),
-  ];
-}
 
 function signingHash(items11) {
   return keccak_256(concatBytes(Uint8Array.of(2), RLP.encode(items11)));
@@ -73,7 +52,7 @@ function signingHash(items11) {
 
 /** The signature ML-DSA-87 gives with this rnd: M′ = 0, |context|, context, message (the pure form). */
 function expectedSignature(message, rnd) {
-  const prefixed = concatBytes(Uint8Array.of(0, context.length), context, message);
+  const prefixed = concatBytes(Uint8Array.of(0, CONTEXT.length), CONTEXT, message);
   return ml_dsa87.internal.sign(prefixed, secretKey, { extraEntropy: hexToBytes(rnd) });
 }
 
@@ -127,7 +106,7 @@ function expectSigned(run, kind, req, rnd) {
   assert.deepEqual(value, expected[6], 'Value');
   assert.deepEqual(data, expected[7], 'Data');
   assert.deepEqual(accessList, [], 'AccessList');
-  assert.deepEqual(desc, descriptor, 'Descriptor');
+  assert.deepEqual(desc, DESCRIPTOR, 'Descriptor');
   assert.equal(extra.length, 0, 'ExtraParams');
   assert.equal(signature.length, 4627, 'Signature');
   assert.deepEqual(pk, publicKey, 'PublicKey');
@@ -137,7 +116,7 @@ function expectSigned(run, kind, req, rnd) {
   // under the context and is the very one ML-DSA-87 gives with this rnd.
   const h = signingHash(expected);
   assert.deepEqual(signingHash(items.slice(0, 11)), h);
-  assert.ok(ml_dsa87.verify(signature, h, publicKey, { context }), 'signature verifies under the context');
+  assert.ok(ml_dsa87.verify(signature, h, publicKey, { context: CONTEXT }), 'signature verifies under the context');
   assert.ok(!ml_dsa87.verify(signature, h, publicKey), 'and not without it');
   assert.deepEqual(signature, expectedSignature(h, rnd));
   assert.equal(raw, '0x' + bytesToHex(concatBytes(Uint8Array.of(2), RLP.encode([...expected, signature, publicKey]))));

@@ -5,31 +5,22 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "main/testing/command_fakes.h"
+#include "main/testing/folder_contents.h"
 
 namespace vltr::shell {
 namespace {
 
+using testing::file_contents;
 using testing::keystore_text;
 using testing::short_of;
 
 const std::string kPoisoned = "E_KS_IO: poisoned lock: another task failed inside";
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> backups_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() != "keystore.json") names.push_back(entry.path().filename());
-  }
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names = testing::names_in(folder);
+  std::erase(names, "keystore.json");
   return names;
 }
 
@@ -48,7 +39,7 @@ TEST_F(KeystoreCommands, LoadRepliesTheStoredTextOrNullOrTheCheck) {
 
   store(std::string(65'537, ' '));
   EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_TOO_BIG"));
-  EXPECT_EQ(contents(fake.keystore()).size(), 65'537u) << "left alone";
+  EXPECT_EQ(file_contents(fake.keystore()).size(), 65'537u) << "left alone";
   store("{}");
   EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_INVALID"));
   store("\xff");
@@ -60,7 +51,7 @@ TEST_F(KeystoreCommands, SaveWithoutAStoredFileOrOfTheSameBytesAsksNothing) {
   EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt), Reply::value("null"));
   EXPECT_TRUE(fake.dialogs.confirms.empty());
   EXPECT_TRUE(backups_in(fake.folder.path()).empty());
-  EXPECT_EQ(contents(fake.keystore()), keystore_text('a'));
+  EXPECT_EQ(file_contents(fake.keystore()), keystore_text('a'));
 }
 
 TEST_F(KeystoreCommands, SaveOverAnotherKeystoreAsksAndKeepsTheOldOne) {
@@ -86,11 +77,11 @@ TEST_F(KeystoreCommands, SaveOverAnotherKeystoreAsksAndKeepsTheOldOne) {
     EXPECT_EQ(local.dialogs.confirms[0].title, c.title) << c.what;
     EXPECT_NE(local.dialogs.confirms[0].message.find(c.old_label), std::string::npos) << c.what;
     EXPECT_NE(local.dialogs.confirms[0].message.find(short_of('b') + "."), std::string::npos) << c.what;
-    EXPECT_EQ(contents(local.keystore()), keystore_text('b')) << c.what;
+    EXPECT_EQ(file_contents(local.keystore()), keystore_text('b')) << c.what;
     const auto backups = backups_in(local.folder.path());
     ASSERT_EQ(backups.size(), 1u) << c.what;
     EXPECT_TRUE(backups[0].starts_with("keystore.json.old-")) << backups[0];
-    EXPECT_EQ(contents(local.folder.path() / backups[0]), c.stored) << c.what;
+    EXPECT_EQ(file_contents(local.folder.path() / backups[0]), c.stored) << c.what;
   }
 }
 
@@ -98,7 +89,7 @@ TEST_F(KeystoreCommands, RefusedSaveChangesNothing) {
   store(keystore_text('a'));
   fake.dialogs.answer = false;
   EXPECT_EQ(ks_save(fake.services, keystore_text('b'), std::nullopt), Reply::failure("E_CANCELLED"));
-  EXPECT_EQ(contents(fake.keystore()), keystore_text('a'));
+  EXPECT_EQ(file_contents(fake.keystore()), keystore_text('a'));
   EXPECT_TRUE(backups_in(fake.folder.path()).empty());
 }
 
@@ -108,7 +99,7 @@ TEST_F(KeystoreCommands, SaveRefusesBadTextsAndUnreadableStoredFilesBeforeAsking
   store("\xff\xfe");
   EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt),
             Reply::failure("E_KS_IO: stream did not contain valid UTF-8"));
-  EXPECT_EQ(contents(fake.keystore()), "\xff\xfe") << "never replaced";
+  EXPECT_EQ(file_contents(fake.keystore()), "\xff\xfe") << "never replaced";
   EXPECT_TRUE(fake.dialogs.confirms.empty());
 }
 
@@ -141,7 +132,7 @@ TEST_F(KeystoreCommands, APoisonedKeystoreLockStopsSaveAndDelete) {
   EXPECT_EQ(ks_save(fake.services, keystore_text('b'), std::nullopt), Reply::failure(kPoisoned));
   EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::failure(kPoisoned));
   EXPECT_EQ(ks_load(fake.services).ok, true) << "load takes no lock";
-  EXPECT_EQ(contents(fake.keystore()), keystore_text('a'));
+  EXPECT_EQ(file_contents(fake.keystore()), keystore_text('a'));
 }
 
 TEST_F(KeystoreCommands, AMissingFolderIsTheReply) {
@@ -161,7 +152,7 @@ TEST_F(KeystoreCommands, SaveBackupSuggestsAFilteredNameAndWritesTheChosenFile) 
 
   fake.dialogs.save_answer = std::optional<std::filesystem::path>(chosen);
   EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "n.json"), Reply::value("true"));
-  EXPECT_EQ(contents(chosen), keystore_text('d'));
+  EXPECT_EQ(file_contents(chosen), keystore_text('d'));
   EXPECT_FALSE(std::filesystem::exists(fake.keystore())) << "the stored keystore is not touched";
 
   fake.dialogs.save_answer = error("not a local file");
@@ -178,7 +169,7 @@ TEST_F(KeystoreCommands, SaveBackupWritesInPlaceWhenTheFolderRefusesNewFiles) {
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   fake.dialogs.save_answer = std::optional<std::filesystem::path>(folder / "export.json");
   EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "n.json"), Reply::value("true"));
-  EXPECT_EQ(contents(folder / "export.json"), keystore_text('d'));
+  EXPECT_EQ(file_contents(folder / "export.json"), keystore_text('d'));
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 

@@ -5,35 +5,24 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "main/testing/command_fakes.h"
+#include "main/testing/folder_contents.h"
 
 namespace vltr::shell {
 namespace {
 
+using testing::file_contents;
+using testing::names_in;
+
 using std::chrono::nanoseconds;
-
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(AtomicWrite, CreatesAndReplacesLeavingNoTemporaryFile) {
   testing::TempFolder temp;
   const auto target = temp.path() / "keystore.json";
   EXPECT_FALSE(write_file_atomic(target, "first", nanoseconds(1)));
   EXPECT_FALSE(write_file_atomic(target, "second", nanoseconds(2)));
-  EXPECT_EQ(contents(target), "second");
+  EXPECT_EQ(file_contents(target), "second");
   EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"keystore.json"});
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -56,8 +45,8 @@ TEST(AtomicWrite, ALeftoverTemporaryFileOfTheSameNameFailsAndLeavesTheTarget) {
   std::ofstream(target) << "old";
   std::ofstream(temporary_path_for(target, now)) << "leftover";
   EXPECT_EQ(write_file_atomic(target, "new", now), std::errc::file_exists);
-  EXPECT_EQ(contents(target), "old");
-  EXPECT_EQ(contents(temporary_path_for(target, now)), "leftover");
+  EXPECT_EQ(file_contents(target), "old");
+  EXPECT_EQ(file_contents(temporary_path_for(target, now)), "leftover");
 }
 
 TEST(AtomicWrite, AFailedRenameRemovesTheTemporaryFileAndLeavesTheTarget) {
@@ -72,7 +61,7 @@ TEST(AtomicWrite, AFailedRenameRemovesTheTemporaryFileAndLeavesTheTarget) {
 TEST(AtomicWrite, ATargetWithANonUtf8NameIsWrittenThroughAFileTemporary) {
   testing::TempFolder temp;
   EXPECT_FALSE(write_file_atomic(temp.path() / "\xff", "bytes", nanoseconds(3)));
-  EXPECT_EQ(contents(temp.path() / "\xff"), "bytes");
+  EXPECT_EQ(file_contents(temp.path() / "\xff"), "bytes");
 }
 
 TEST(AtomicWrite, InPlaceWriteTruncates) {
@@ -80,7 +69,7 @@ TEST(AtomicWrite, InPlaceWriteTruncates) {
   const auto target = temp.path() / "backup.json";
   std::ofstream(target) << "a much longer old text";
   EXPECT_FALSE(write_file_in_place(target, "short"));
-  EXPECT_EQ(contents(target), "short");
+  EXPECT_EQ(file_contents(target), "short");
 }
 
 }  // namespace

@@ -5,29 +5,18 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "main/store/atomic_write.h"
 #include "main/testing/command_fakes.h"
+#include "main/testing/folder_contents.h"
 
 namespace vltr::shell {
 namespace {
 
+using testing::file_contents;
+using testing::names_in;
+
 using std::chrono::nanoseconds;
-
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 ino_t inode_of(const std::filesystem::path& path) {
   struct stat info {};
@@ -134,8 +123,8 @@ TEST_F(KeystoreBackup, ReplaceWritesTheNewFileAndKeepsTheOldOneMoved) {
   std::ofstream(keystore()) << "old";
   const ino_t old_inode = inode_of(keystore());
   ASSERT_TRUE(replace_keeping_backup(keystore(), "new", "old", nanoseconds(2'000'000'003)));
-  EXPECT_EQ(contents(keystore()), "new");
-  EXPECT_EQ(contents(temp.path() / "keystore.json.old-2-000000003"), "old");
+  EXPECT_EQ(file_contents(keystore()), "new");
+  EXPECT_EQ(file_contents(temp.path() / "keystore.json.old-2-000000003"), "old");
   EXPECT_EQ(inode_of(temp.path() / "keystore.json.old-2-000000003"), old_inode) << "moved, not copied";
   EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"keystore.json", "keystore.json.old-2-000000003"}));
 }
@@ -147,7 +136,7 @@ TEST_F(KeystoreBackup, AReplaceThatCannotWriteLeavesTheOldKeystoreAndNoBackup) {
   const Status replaced = replace_keeping_backup(keystore(), "new", "old", now);
   ASSERT_FALSE(replaced);
   EXPECT_TRUE(replaced.error().starts_with("E_KS_IO: ")) << replaced.error();
-  EXPECT_EQ(contents(keystore()), "old");
+  EXPECT_EQ(file_contents(keystore()), "old");
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "keystore.json.old-0-000000009"));
 }
 
@@ -155,16 +144,16 @@ TEST_F(KeystoreBackup, AReplaceWhoseBackupNameIsTakenLeavesEverything) {
   std::ofstream(keystore()) << "old";
   std::ofstream(temp.path() / "keystore.json.old-0-000000009") << "earlier";
   ASSERT_FALSE(replace_keeping_backup(keystore(), "new", "old", nanoseconds(9)));
-  EXPECT_EQ(contents(keystore()), "old");
-  EXPECT_EQ(contents(temp.path() / "keystore.json.old-0-000000009"), "earlier");
+  EXPECT_EQ(file_contents(keystore()), "old");
+  EXPECT_EQ(file_contents(temp.path() / "keystore.json.old-0-000000009"), "earlier");
   EXPECT_EQ(names_in(temp.path()).size(), 2u) << "no temporary file left";
 }
 
 TEST_F(KeystoreBackup, AFailedListingAfterAReplaceStillSucceeds) {
   std::ofstream(keystore()) << "old";
   EXPECT_TRUE(replace_keeping_backup(keystore(), "new", "old", nanoseconds(1), unlistable));
-  EXPECT_EQ(contents(keystore()), "new");
-  EXPECT_EQ(contents(temp.path() / "keystore.json.old-0-000000001"), "old");
+  EXPECT_EQ(file_contents(keystore()), "new");
+  EXPECT_EQ(file_contents(temp.path() / "keystore.json.old-0-000000001"), "old");
 }
 
 }  // namespace

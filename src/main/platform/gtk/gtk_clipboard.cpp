@@ -59,9 +59,7 @@ void GtkClipboardAccess::close() {
   if (staged_text_) {
     take_ownership();
   } else if (emptied_) {
-    // Taking the clipboard with nothing to offer and giving it up leaves it empty, whoever held it.
-    gtk_clipboard_set_with_data(clipboard_, nullptr, 0, &GtkClipboardAccess::offer, &GtkClipboardAccess::forget, this);
-    gtk_clipboard_clear(clipboard_);
+    give_up_ownership();
   }
   emptied_ = false;
   staged_text_.reset();
@@ -74,7 +72,7 @@ void GtkClipboardAccess::take_ownership() {
   if (staged_hint_) gtk_target_list_add(targets, gdk_atom_intern_static_string(kPasswordManagerHint), 0, hint_target);
   int count = 0;
   GtkTargetEntry* table = gtk_target_table_new_from_list(targets, &count);
-  // Taking the clipboard from ourselves keeps the old offer without calling forget(): wipe it here.
+  // The old offer goes now, whether or not GTK calls forget() for it when the clipboard is taken again.
   WipedText::wipe(offered_text_.text);
   owner_ = gtk_clipboard_set_with_data(clipboard_, table, static_cast<guint>(count), &GtkClipboardAccess::offer,
                                        &GtkClipboardAccess::forget, this) == TRUE;
@@ -82,6 +80,16 @@ void GtkClipboardAccess::take_ownership() {
   gtk_target_list_unref(targets);
   if (!owner_) return;
   offered_text_.text = std::move(staged_text_->text);
+}
+
+void GtkClipboardAccess::give_up_ownership() {
+  // Taking the clipboard with nothing to offer and giving it up leaves it empty, whoever held it (a
+  // clipboard manager may have taken our text over). GTK wants a target table even for no targets.
+  static const GtkTargetEntry no_targets[1] = {};
+  if (gtk_clipboard_set_with_data(clipboard_, no_targets, 0, &GtkClipboardAccess::offer, &GtkClipboardAccess::forget,
+                                  this) == TRUE) {
+    gtk_clipboard_clear(clipboard_);
+  }
 }
 
 void GtkClipboardAccess::offer(GtkClipboard*, GtkSelectionData* data, guint target, gpointer self) {

@@ -34,6 +34,7 @@ class GtkClipboardAccess final : public Clipboard {
   static void offer(GtkClipboard* clipboard, GtkSelectionData* data, guint target, gpointer self);
   static void forget(GtkClipboard* clipboard, gpointer self);
   void take_ownership();
+  void give_up_ownership();
 
   GtkClipboard* clipboard_;
   // What the session staged, put on the clipboard at close().

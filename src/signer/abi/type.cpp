@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <set>
 
 namespace vltr::abi {
 namespace {
@@ -69,8 +69,8 @@ Result<Type> new_tuple(std::string_view internal, const std::vector<ArgumentMars
   tuple.T = TypeKind::Tuple;
   std::string text = "(";
   // The field names so far, for the conflict check: a search of TupleType for every candidate name would
-  // make many components of one name take time cubic in their count.
-  std::unordered_set<std::string> taken;
+  // make many components of one name take time cubic in their count. Ordered, as NameNumbering's is.
+  std::set<std::string, std::less<>> taken;
   NameNumbering numbering;
   for (std::size_t i = 0; i < components.size(); ++i) {
     const ArgumentMarshaling& c = components[i];
@@ -78,7 +78,7 @@ Result<Type> new_tuple(std::string_view internal, const std::vector<ArgumentMars
     if (!elem) return elem.take_error();
     std::string field = ToCamelCase(c.Name);
     if (field.empty()) return error("abi: purely anonymous or underscored field is not supported");
-    field = numbering.Resolve(field, [&](std::string_view name) { return taken.contains(std::string(name)); });
+    field = numbering.Resolve(field, [&](std::string_view name) { return taken.contains(name); });
     taken.insert(field);
     if (!is_valid_field_name(field)) return error("field " + std::to_string(i) + " has invalid name");
     if (i > 0) text += ",";

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "signer/result.h"
@@ -94,7 +94,8 @@ class NameNumbering {
   std::string Resolve(std::string_view raw_name, const std::function<bool(std::string_view)>& taken);
 
  private:
-  std::unordered_map<std::string, std::uint64_t> next_number_;
+  // Ordered rather than hashed: the tree is in the module already, a hash table would add its own code.
+  std::map<std::string, std::uint64_t, std::less<>> next_number_;
 };
 
 // Coding layout of a type.

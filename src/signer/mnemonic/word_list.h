@@ -1,6 +1,6 @@
 #pragma once
 // The recovery-phrase word list: 4,096 distinct words in ascending byte order, the word at index i
-// standing for the 12-bit value i. The list is one constant text; the word boundaries are located once.
+// standing for the 12-bit value i. The module carries the list in a shorter coding; it is decoded once.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@ constexpr std::size_t kMnemonicWordCount = 4096;
 // The whole list: the words in index order, separated by single spaces.
 std::string_view mnemonic_word_list_text();
 
-// Locates the words in the list text. Runs once; the module calls it at start so that no phrase pays
+// Decodes the list and locates its words. Runs once; the module calls it at start so that no phrase pays
 // for it, and the first lookup calls it otherwise.
 void prepare_mnemonic_word_list();
 

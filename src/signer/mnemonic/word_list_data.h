@@ -1,12 +1,11 @@
+#pragma once
 // The recovery-phrase word list: 4,096 words in ascending byte order, separated by single spaces. The
-// word at index i stands for the 12-bit value i. This file is data; it is not edited by hand.
-
-#include "signer/mnemonic/word_list.h"
+// word at index i stands for the 12-bit value i. This file is data; it is not edited by hand. Only
+// word_list.cpp reads it, at compile time: the module carries the shorter form made from it there.
 
 namespace vltr {
-namespace {
 
-constexpr char kWordListText[] =
+inline constexpr char kMnemonicWordListText[] =
     "aback abbey abbot abide ablaze able aboard abode abort abound about above abra abroad abrupt absent "
     "absorb absurd accent accept access accord accuse ace ache aching acid acidic acorn acre across act "
     "action active actor actual acute adam adapt add added adept adhere adjust admire admit adobe adopt "
@@ -259,9 +258,5 @@ constexpr char kWordListText[] =
     "worth worthy would wound wrap wrath wreath wreck wren wright wrist writ write writer wrong xerox "
     "yacht yager yale yard yarn yeah year yeast yellow yemen yet yield yogurt yokel yolk york you young "
     "your youth zaire zeal zebra zenith zero zigzag zinc zing zipper zombie zone zurich";
-
-}  // namespace
-
-std::string_view mnemonic_word_list_text() { return {kWordListText, sizeof(kWordListText) - 1}; }
 
 }  // namespace vltr

@@ -1,0 +1,68 @@
+// A desktop session of its own for the program under test: a home and XDG folders in a temporary folder,
+// no accessibility or session bus, and a stand-in system browser (the handler of https addresses) that
+// records each address it is given, which is how the bench page reports.
+import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export function createDesktopSession() {
+  const folder = mkdtempSync(join(tmpdir(), 'vltr-startup-'));
+  const env = {
+    ...process.env,
+    NO_AT_BRIDGE: '1',
+    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+    HOME: join(folder, 'home'),
+    XDG_RUNTIME_DIR: join(folder, 'run'),
+    XDG_DATA_HOME: join(folder, 'data'),
+    XDG_CONFIG_HOME: join(folder, 'config'),
+    XDG_CACHE_HOME: join(folder, 'cache'),
+  };
+  for (const name of ['HOME', 'XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
+    mkdirSync(env[name], { recursive: true });
+  }
+  mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+
+  const opened = join(folder, 'opened.txt');
+  const browser = join(folder, 'browser');
+  writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >>'${opened}'\n`);
+  chmodSync(browser, 0o755);
+  mkdirSync(join(env.XDG_DATA_HOME, 'applications'));
+  writeFileSync(join(env.XDG_DATA_HOME, 'applications', 'bench-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Bench browser\nExec=${browser} %u\nMimeType=x-scheme-handler/https;\n`);
+  writeFileSync(join(env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=bench-browser.desktop\n');
+
+  return {
+    env,
+    // The next address the browser is given, or an error once the program has ended or the time is up.
+    async nextOpenedAddress(program, timeoutMs) {
+      const deadline = Date.now() + timeoutMs;
+      while (Date.now() < deadline && program.exitCode === null && program.signalCode === null) {
+        const text = readIfPresent(opened);
+        if (text.endsWith('\n')) {
+          rmSync(opened);
+          return text.split('\n')[0];
+        }
+        await sleep(5);
+      }
+      throw new Error(program.exitCode === null ? 'nothing was opened in time' : 'the program ended first');
+    },
+    // A program that was ended by a signal leaves its single-instance socket behind.
+    forgetInstance() {
+      rmSync(join(env.XDG_RUNTIME_DIR, 'com.veltranoma.wallet.sock'), { force: true });
+    },
+    remove() {
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+function readIfPresent(path) {
+  try {
+    return readFileSync(path, 'utf8');
+  } catch (error) {
+    if (error.code === 'ENOENT') return '';
+    throw error;
+  }
+}

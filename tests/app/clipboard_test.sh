@@ -12,22 +12,10 @@
 set -euo pipefail
 probe=$1
 
-for tool in xvfb-run xclip; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/setup installs it); the clipboard test needs it"
-    exit 77
-  fi
-done
-
-if [ -z "${CLIPBOARD_INSIDE_X:-}" ]; then
-  CLIPBOARD_INSIDE_X=1 exec xvfb-run -a "$0" "$@"
-fi
-
-export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
-errors=$(mktemp)
-trap 'rm -f "$errors"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/display_session.sh"
+require_tools Xvfb xclip
+start_display_session
+errors=$work/errors
 
 coproc PROBE { "$probe" 2>"$errors"; }
 probe_pid=$PROBE_PID
@@ -44,7 +32,16 @@ targets() { clipboard TARGETS | sort; }
 expect_text() { [ "$(clipboard UTF8_STRING)" = "$1" ] || fail "$2: the clipboard holds '$(clipboard UTF8_STRING)', not '$1'"; }
 expect_nothing() { ! clipboard TARGETS >/dev/null || fail "$1: the clipboard still offers $(targets | tr '\n' ' ')"; }
 # Another program takes the clipboard with text; xclip serves it in the background until it loses it.
-other_copies() { printf '%s' "$1" | xclip -selection clipboard -i; }
+# xclip's claim reaches the display only once its background copy runs, so this waits (at most 10 s)
+# until the clipboard is xclip's, which offers no password manager hint.
+other_copies() {
+  printf '%s' "$1" | xclip -selection clipboard -i
+  for _ in $(seq 100); do
+    [[ $(targets) == *x-kde-passwordManagerHint* ]] || return 0
+    sleep 0.1
+  done
+  fail "xclip did not take the clipboard: it offers $(targets | tr '\n' ' ')"
+}
 
 secret='ví dụ — 秘密 abandon ability able'
 other='copied by the user'

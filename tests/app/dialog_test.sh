@@ -10,29 +10,13 @@
 set -euo pipefail
 probe=$(realpath "$1")
 
-for tool in xvfb-run openbox xdotool xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/setup installs it); the dialog test needs it"
-    exit 77
-  fi
-done
-
-if [ -z "${DIALOG_INSIDE_X:-}" ]; then
-  DIALOG_INSIDE_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/display_session.sh"
+require_tools Xvfb openbox xdotool xprop
+start_display_session
+start_window_manager
 # Without a session bus the file chooser keeps its settings in memory instead of warning on each write.
-export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: GSETTINGS_BACKEND=memory HOME=$work/home
-mkdir -p "$HOME" "$work/start" "$work/chosen"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-openbox >"$work/openbox.log" 2>&1 &
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 100); do wm_running && break; sleep 0.1; done
-wm_running || { cat "$work/openbox.log" >&2; fail "the window manager did not start"; }
+export GSETTINGS_BACKEND=memory
+mkdir -p "$work/start" "$work/chosen"
 
 # The save dialog starts in the probe's working folder.
 cd "$work/start"

@@ -1,0 +1,58 @@
+# shellcheck shell=bash
+# The surroundings of a display test, sourced by its script: a virtual X server of its own, a window
+# manager where the test needs one, and home, runtime, data, config and cache folders of its own in a
+# work folder ($work). All of it is gone when the script ends.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Waits (at most about 30 s) until the command succeeds.
+wait_for() { for _ in $(seq 150); do "$@" && return 0; sleep 0.2; done; return 1; }
+
+# Ends the test as skipped (exit code 77) when one of the tools is not installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (scripts/setup installs it); $(basename "$0") needs it"
+      exit 77
+    fi
+  done
+}
+
+# The X server writes its display number once it takes connections; the window manager announces itself.
+display_ready() { [[ $(cat "$work/display") =~ ^[0-9]+$ ]]; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts the X server and points DISPLAY at it. The server itself picks a display number that no other
+# server holds (-displayfd), and the script waits for it to end: a test that follows never meets it
+# still closing down under the same number.
+start_display_session() {
+  work=$(mktemp -d)
+  trap end_display_session EXIT
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  wait_for display_ready || { cat "$work/xvfb.log" >&2; fail "the X server did not start"; }
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+
+  export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: HOME=$work/home
+  export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+end_display_session() {
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# Starts the window manager, so that minimising, focusing and closing by the window manager mean
+# something. The first key the test sends switches the display's keyboard to the one that sends test
+# input, which announces a new keyboard map; the window manager then drops and takes again its key
+# bindings, and a key arriving meanwhile (alt+F4) would miss them. A harmless key now makes that switch
+# long before the test's own keys.
+start_window_manager() {
+  openbox >"$work/openbox.log" 2>&1 &
+  wait_for wm_running || { cat "$work/openbox.log" >&2; fail "the window manager did not start"; }
+  xdotool key Shift_L
+}

@@ -30,7 +30,11 @@ export class Devnet {
       delete this.saved[chainId];
     }
     if (!this.ledgers.has(chainId)) {
-      const options = { ...ledgerOptions(this.settings, chainId), onChange: () => this.queueSave() };
+      const options = {
+        ...ledgerOptions(this.settings, chainId),
+        onChange: () => this.queueSave(),
+        tokenTransferFalse: () => this.knobs.token.transferFalse === true,
+      };
       this.ledgers.set(chainId, new Ledger(options, this.saved[chainId] ?? null));
     }
     this.chainId = chainId;

@@ -1,12 +1,16 @@
 // Test knobs, set through the admin endpoint: per-method delays, failures and canned results,
 // other network configurations, history variants and a rate limit. They change answers only.
 
-const METHOD_KEYS = ['delayMs', 'fail', 'code', 'message', 'status', 'result', 'times'];
+const METHOD_KEYS = ['delayMs', 'fail', 'after', 'code', 'message', 'status', 'result', 'times'];
+// Failures that can also strike after the node has run the method: the node took the call (a broadcast
+// is in its pool) but its answer never reaches the caller.
+const AFTER_FAIL_MODES = ['http', 'drop', 'nonjson'];
 const FAIL_MODES = ['refuse', 'http', 'drop', 'nonjson'];
 const ENDPOINT_KEYS = ['delayMs', 'status', 'raw', 'drop'];
 const CONFIG_KEYS = [...ENDPOINT_KEYS, 'override', 'omit'];
 const HISTORY_KEYS = [...ENDPOINT_KEYS, 'synced', 'indexedTo', 'preset', 'entries', 'omitTxs'];
 const HISTORY_PRESETS = ['failed', 'malformed'];
+const TOKEN_KEYS = ['transferFalse'];
 
 export class KnobError extends Error {}
 
@@ -39,6 +43,11 @@ function checkMethod(name, k) {
   if ('message' in k) check(k.message === null || typeof k.message === 'string', `${what}.message: a text, or null for none`);
   if ('status' in k) check(Number.isInteger(k.status) && k.status >= 100 && k.status <= 599, `${what}.status: an HTTP status`);
   if ('times' in k) check(Number.isInteger(k.times) && k.times > 0, `${what}.times: a positive whole number`);
+  if ('after' in k) {
+    check(k.after === true || k.after === false, `${what}.after: a boolean`);
+    check(!k.after || AFTER_FAIL_MODES.includes(k.fail) || ('delayMs' in k && !('fail' in k) && !('result' in k)),
+      `${what}.after: needs fail ${AFTER_FAIL_MODES.join(', ')}, or a delay alone`);
+  }
 }
 
 export class Knobs {
@@ -51,15 +60,16 @@ export class Knobs {
     this.methods = {};
     this.config = {};
     this.history = {};
+    this.token = {};
     this.rateLimit = this.defaults.rateLimit;
   }
 
   /**
    * Merges a patch: {methods: {name or "*": knob or null}, config: {...} or null, history: {...} or null,
-   * rateLimit: n}. Validates the whole patch before changing anything.
+   * token: {...} or null, rateLimit: n}. Validates the whole patch before changing anything.
    */
   update(patch) {
-    checkKeys(patch, ['methods', 'config', 'history', 'rateLimit'], 'knobs');
+    checkKeys(patch, ['methods', 'config', 'history', 'token', 'rateLimit'], 'knobs');
     if (patch.methods !== undefined) {
       checkObject(patch.methods, 'methods');
       for (const [name, k] of Object.entries(patch.methods)) if (k !== null) checkMethod(name, k);
@@ -79,6 +89,10 @@ export class Knobs {
       if ('entries' in h) check(Array.isArray(h.entries), 'history.entries: a list of entries');
       if ('omitTxs' in h) check(typeof h.omitTxs === 'boolean', 'history.omitTxs: a boolean');
     }
+    if (patch.token !== undefined && patch.token !== null) {
+      checkKeys(patch.token, TOKEN_KEYS, 'token');
+      if ('transferFalse' in patch.token) check(typeof patch.token.transferFalse === 'boolean', 'token.transferFalse: a boolean');
+    }
     if (patch.rateLimit !== undefined) check(Number.isInteger(patch.rateLimit) && patch.rateLimit >= 0, 'rateLimit: requests per second, 0 for none');
 
     for (const [name, k] of Object.entries(patch.methods ?? {})) {
@@ -87,6 +101,7 @@ export class Knobs {
     }
     if (patch.config !== undefined) this.config = patch.config === null ? {} : { ...this.config, ...patch.config };
     if (patch.history !== undefined) this.history = patch.history === null ? {} : { ...this.history, ...patch.history };
+    if (patch.token !== undefined) this.token = patch.token === null ? {} : { ...this.token, ...patch.token };
     if (patch.rateLimit !== undefined) this.rateLimit = patch.rateLimit;
   }
 
@@ -100,6 +115,6 @@ export class Knobs {
   }
 
   toJSON() {
-    return { methods: this.methods, config: this.config, history: this.history, rateLimit: this.rateLimit };
+    return { methods: this.methods, config: this.config, history: this.history, token: this.token, rateLimit: this.rateLimit };
   }
 }

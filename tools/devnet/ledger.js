@@ -22,7 +22,8 @@ export class Ledger {
   /**
    * options: chainId, baseFee, tip (bigint planck), faucetAmount, faucetTokens (bigint), faucetAddress,
    * token {address, symbol, name, decimals}, automine (a block per accepted transaction),
-   * onChange (called after every change of the state, for persistence), now (ms clock).
+   * onChange (called after every change of the state, for persistence), now (ms clock),
+   * tokenTransferFalse (a test knob: the token's transfer answers false while it returns true).
    */
   constructor(options, saved = null) {
     this.chainId = options.chainId;
@@ -36,7 +37,7 @@ export class Ledger {
     this.tip = saved ? BigInt(saved.tip) : options.tip;
     this.accounts = new Accounts(saved?.accounts);
     // The token's address and texts follow the settings; its balances are the saved ones.
-    this.token = new TokenContract({ ...options.token, balances: saved?.token?.balances });
+    this.token = new TokenContract({ ...options.token, balances: saved?.token?.balances, transferFalse: options.tokenTransferFalse });
     this.contracts = new Map([[this.token.address, this.token]]);
     this.seen = new Set(saved?.seen ?? []);
     this.blocks = (saved?.blocks ?? []).map((b) => ({ ...b, baseFee: BigInt(b.baseFee), gasLimit: BigInt(b.gasLimit), gasUsed: BigInt(b.gasUsed) }));

@@ -1,6 +1,6 @@
 // POST "rpc": the JSON-RPC 2.0 envelope around the node's methods, with the method knobs applied
 // (delay, HTTP failure, dropped connection, non-JSON body, refusal with or without a message,
-// canned result).
+// canned result), before the node runs the method or after it.
 import { readBody, sendJson, sendText, sleep } from './http-util.js';
 import { METHODS } from './rpc-methods.js';
 import { INTERNAL_ERROR, INVALID_REQUEST, METHOD_NOT_FOUND, PARSE_ERROR, REFUSED, RpcError } from './rpc-error.js';
@@ -28,6 +28,9 @@ export async function serveRpc(req, res, devnet, headers) {
   }
 
   const knob = devnet.knobs.takeMethodKnob(msg.method);
+  // A knob with "after" lets the node run the method first (a broadcast then sits in the pool) and only
+  // then delays or spoils the answer; without it a failure keeps the call from the node.
+  const answer = knob?.after ? runMethod(devnet, msg.method, msg.params) : null;
   if (knob?.delayMs) await sleep(knob.delayMs);
   switch (knob?.fail) {
     case 'drop':
@@ -50,19 +53,20 @@ export async function serveRpc(req, res, devnet, headers) {
     send(reply(id, { result: knob.result }));
     return;
   }
+  send(reply(id, answer ?? runMethod(devnet, msg.method, msg.params)));
+}
 
-  const method = Object.hasOwn(METHODS, msg.method) ? METHODS[msg.method] : null;
-  if (!method) {
-    send(reply(id, { error: new RpcError(METHOD_NOT_FOUND, `the method ${msg.method} does not exist`).toJSON() }));
-    return;
-  }
+/** Runs one node method: {result} or {error}. */
+function runMethod(devnet, name, params) {
+  const method = Object.hasOwn(METHODS, name) ? METHODS[name] : null;
+  if (!method) return { error: new RpcError(METHOD_NOT_FOUND, `the method ${name} does not exist`).toJSON() };
   try {
-    send(reply(id, { result: method(devnet.ledger, msg.params) }));
+    return { result: method(devnet.ledger, params) };
   } catch (e) {
     if (!(e instanceof RpcError)) {
-      devnet.log(`internal error in ${msg.method}: ${e.stack}`);
+      devnet.log(`internal error in ${name}: ${e.stack}`);
       e = new RpcError(INTERNAL_ERROR, 'internal error');
     }
-    send(reply(id, { error: e.toJSON() }));
+    return { error: e.toJSON() };
   }
 }

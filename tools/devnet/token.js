@@ -16,8 +16,10 @@ const METHODS = new Map(
 export const TOKEN_DEFAULTS = Object.freeze({ symbol: 'VTT', name: 'VltrTestToken', decimals: 18 });
 
 export class TokenContract {
-  constructor({ address, symbol = TOKEN_DEFAULTS.symbol, name = TOKEN_DEFAULTS.name, decimals = TOKEN_DEFAULTS.decimals, balances = {} }) {
+  /** `transferFalse()` true makes `transfer` answer false and move nothing, as some tokens refuse quietly. */
+  constructor({ address, symbol = TOKEN_DEFAULTS.symbol, name = TOKEN_DEFAULTS.name, decimals = TOKEN_DEFAULTS.decimals, balances = {}, transferFalse = () => false }) {
     this.address = address;
+    this.transferFalse = transferFalse;
     this.symbol = symbol;
     this.name = name;
     this.decimals = decimals;
@@ -66,6 +68,7 @@ export class TokenContract {
     const toWord = argWord(callData, 0);
     const amountWord = argWord(callData, 1);
     if (!toWord || !amountWord) throw reverted('short call data');
+    if (this.transferFalse()) return boolWord(false);
     const to = wordToAddress(toWord);
     const amount = wordToUint(amountWord);
     if (amount > MAX_UINT256) throw reverted('amount above uint256');

@@ -1,9 +1,10 @@
 // The test knobs of the admin endpoint: chain switch, other configurations, method delays,
-// failures and refusals, canned results, history variants, fees and the rate limit.
+// failures and refusals (before or after the node ran the method), canned results, history variants,
+// fees, a token that answers false, and the rate limit.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 import { devnetForTest } from '../test-support/client.js';
-import { makeWallet, signTx } from '../test-support/wallet.js';
+import { addressWord, callData, makeWallet, signTx, uintWord } from '../test-support/wallet.js';
 
 const E18 = 10n ** 18n;
 const gina = makeWallet(31);
@@ -126,6 +127,65 @@ describe('knobs', () => {
     assert.ok(!('txs' in (await c.history(gina.address))));
     await c.admin('knobs', { history: { raw: 'oops' } });
     assert.equal(await (await c.get('api/history?address=' + gina.address)).text(), 'oops');
+  });
+
+  test('a broadcast whose answer is lost after the node took it: dropped, HTTP error, non-JSON, late', async () => {
+    await c.admin('account', { address: gina.address, balance: E18.toString(), nonce: '0' });
+    const failures = [{ fail: 'drop' }, { fail: 'http', status: 504 }, { fail: 'nonjson' }, { delayMs: 300 }];
+    for (const [i, knob] of failures.entries()) {
+      const tx = signTx(gina, { chainId: 79791n, nonce: BigInt(i), tip: 1n, feeCap: 10n ** 10n, gas: 21000n, to: hank.address, value: 1n });
+      await c.admin('knobs', { methods: { vltr_sendRawTransaction: { ...knob, after: true, times: 1 } } });
+      const t0 = Date.now();
+      const res = c.post('rpc', { jsonrpc: '2.0', id: 1, method: 'vltr_sendRawTransaction', params: [tx.raw] });
+      if (knob.fail === 'drop') await assert.rejects(res);
+      else if (knob.fail === 'http') assert.equal((await res).status, 504);
+      else if (knob.fail === 'nonjson') {
+        const text = await (await res).text();
+        assert.throws(() => JSON.parse(text));
+      } else {
+        assert.equal((await (await res).json()).result, tx.hash, 'the late answer is the real one');
+        assert.ok(Date.now() - t0 >= 280);
+      }
+      assert.ok((await c.history(gina.address)).txs.some((t) => t.hash === tx.hash), `${JSON.stringify(knob)}: mined all the same`);
+    }
+    assert.equal(await c.nonce(gina.address), BigInt(failures.length));
+  });
+
+  test('without "after" a failure keeps the broadcast from the node', async () => {
+    await c.admin('account', { address: gina.address, balance: E18.toString(), nonce: '0' });
+    const tx = signTx(gina, { chainId: 79791n, nonce: 0n, tip: 1n, feeCap: 10n ** 10n, gas: 21000n, to: hank.address, value: 1n });
+    await c.admin('knobs', { methods: { vltr_sendRawTransaction: { fail: 'drop', times: 1 } } });
+    await assert.rejects(c.post('rpc', { jsonrpc: '2.0', id: 1, method: 'vltr_sendRawTransaction', params: [tx.raw] }));
+    assert.equal(await c.nonce(gina.address), 0n);
+    assert.equal(await c.rpc('vltr_sendRawTransaction', [tx.raw]), tx.hash, 'the same transaction goes through later');
+  });
+
+  test('"after" is refused with a refusal, a canned result or nothing to do', async () => {
+    for (const knob of [{ fail: 'refuse', after: true }, { result: '0x1', after: true }, { after: true }, { fail: 'drop', after: 1 }]) {
+      const res = await c.post('admin/knobs', { methods: { vltr_sendRawTransaction: knob } });
+      assert.equal(res.status, 400, JSON.stringify(knob));
+      assert.match((await res.json()).error, /after/);
+    }
+  });
+
+  test('a token whose transfer answers false: the dry run says false and a mined transfer moves nothing', async () => {
+    const token = (await c.getJson('api/config')).tokens[0].address;
+    await c.admin('account', { address: gina.address, balance: E18.toString(), nonce: '0', tokens: '1000' });
+    const data = callData('transfer(address,uint256)', addressWord(hank.address), uintWord(10n));
+    const dryRun = () => c.rpc('vltr_call', [{ from: gina.address, to: token, data: '0x' + Buffer.from(data).toString('hex') }, 'latest']);
+    const TRUE = '0x' + '0'.repeat(127) + '1';
+    const FALSE = '0x' + '0'.repeat(128);
+    assert.equal(await dryRun(), TRUE);
+    await c.admin('knobs', { token: { transferFalse: true } });
+    assert.equal(await dryRun(), FALSE);
+    const tx = signTx(gina, { chainId: 79791n, nonce: 0n, tip: 1n, feeCap: 10n ** 10n, gas: 100000n, to: token, value: 0n, data });
+    await c.rpc('vltr_sendRawTransaction', [tx.raw]);
+    const balanceOf = async (who) => BigInt(await c.rpc('vltr_call', [{ to: token, data: '0x' + Buffer.from(callData('balanceOf(address)', addressWord(who))).toString('hex') }, 'latest']));
+    assert.equal(await balanceOf(gina.address), 1000n);
+    assert.equal(await balanceOf(hank.address), 0n);
+    assert.equal((await c.admin('knobs', { token: null })).token.transferFalse, undefined);
+    assert.equal(await dryRun(), TRUE);
+    assert.equal((await c.post('admin/knobs', { token: { transferFalse: 'yes' } })).status, 400);
   });
 
   test('fees: the next blocks carry the new base fee, the tip follows', async () => {

@@ -1,0 +1,56 @@
+// Wallets and keystore texts for the page tests. The keystores are written here, independently of the
+// module: Argon2id from hash-wasm and AES-256-GCM from Node's crypto, in the layout the module writes. They
+// use a small key-derivation setting, so that unlocking them in the page takes milliseconds; only the flows
+// that write a keystore pay for the strong setting. The address comes from the real module (importHexSeed).
+import { createCipheriv, randomBytes, randomUUID } from 'node:crypto';
+import { argon2id } from 'hash-wasm';
+import { loadVltrWallet } from '../../support/vltr-module.js';
+
+let module;
+async function vltrWallet() {
+  module ??= loadVltrWallet();
+  return module;
+}
+
+/** The extended seed (descriptor 01 00 00 and 48 seed bytes) as 102 hex digits. */
+export function newSeedHex() {
+  return '010000' + randomBytes(48).toString('hex');
+}
+
+/** A wallet: its hex seed, checksum address, and recovery phrase, read through the real module. */
+export async function wallet(seedHex = newSeedHex()) {
+  const w = await vltrWallet();
+  const imported = w.importHexSeed(seedHex);
+  if (!imported.ok) throw new Error(`importHexSeed: ${imported.error}`);
+  const phrase = w.mnemonic();
+  w.lock();
+  return { seedHex, address: imported.value.address, phrase: phrase.value };
+}
+
+/** A keystore text of `wallet` under `password`, with t passes and m KiB. */
+export async function keystore(wallet, password, { t = 1, m = 64 } = {}) {
+  const salt = randomBytes(32);
+  const iv = randomBytes(12);
+  const key = await argon2id({ password, salt, iterations: t, memorySize: m, parallelism: 1, hashLength: 32, outputType: 'binary' });
+  const cipher = createCipheriv('aes-256-gcm', key, iv);
+  const sealed = Buffer.concat([cipher.update(Buffer.from(wallet.seedHex, 'hex')), cipher.final(), cipher.getAuthTag()]);
+  return JSON.stringify({
+    address: 'Q' + wallet.address.slice(1).toLowerCase(),
+    crypto: {
+      cipher: 'aes-256-gcm',
+      ciphertext: sealed.toString('hex'),
+      cipherparams: { iv: iv.toString('hex') },
+      kdf: 'argon2id',
+      kdfparams: { dklen: 32, m, p: 1, salt: salt.toString('hex'), t },
+    },
+    id: randomUUID(),
+    version: 1,
+  });
+}
+
+/** The same keystore padded with blanks after the object to exactly `bytes` bytes (still one JSON value). */
+export function padded(text, bytes) {
+  const size = Buffer.byteLength(text, 'utf8');
+  if (size > bytes) throw new Error(`keystore already ${size} bytes`);
+  return text + ' '.repeat(bytes - size);
+}

@@ -3,6 +3,14 @@
 set(VLTR_API_BASE "https://wallet.veltranoma.com/" CACHE STRING
   "The wallet server's base address (the page's apiBase): an HTTPS origin with the path /, or http on loopback")
 set(VLTR_WEB_DOMAIN "veltranoma.com" CACHE STRING "The maker's web domain, whose HTTPS pages open in the browser")
+set(VLTR_VERSION "0.1.11" CACHE STRING "The program's version: the manifest's and the page's, and what updates compare with")
+set(VLTR_DOWNLOAD_URL "https://veltranoma.com/download/" CACHE STRING
+  "The download page of the program, on the web domain; its host ends the page's texts about newer versions")
+set(VLTR_COMMUNITY_LINKS
+  "https://x.com/veltranoma;https://www.facebook.com/veltranoma;https://www.facebook.com/groups/veltranoma;https://www.instagram.com/veltranoma;https://discord.gg/veltranoma"
+  CACHE STRING "The five community pages of the page footer (X, Facebook, Facebook group, Instagram, Discord); the only other addresses that leave the window")
+set(VLTR_SAMPLE_TOKEN_79791 "Q9562dbedc85779fd8a3d8bf6c16c6c631d759067da17c944916e7bac3e8edbe9f8bcecf8aaf97c1a2ea3da2d5a13c5ff7cb4e4eb5993ca6b2965cc85cd520916"
+  CACHE STRING "Contract address of the sample token VTT on chain 79791 (the devnet deploys it there)")
 set(VLTR_UPDATE_HOST "veltranoma.com" CACHE STRING "Host of the update endpoint, on the maker's web domain")
 set(VLTR_UPDATE_PUBLIC_KEY
   "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjBFQTAyNTIwODA4MTFEMApSV1RRRVFnSVVnTHFzRUM0NlRLUS9mWXlFdVkxbWJSbDd4ZHY2QWpZcVYvWHV0YlM4c3p1Y0s3awo="
@@ -25,6 +33,31 @@ endif()
 if(NOT VLTR_UPDATE_HOST MATCHES "^${host_re}$" OR
    NOT (VLTR_UPDATE_HOST STREQUAL VLTR_WEB_DOMAIN OR update_host_suffix STREQUAL ".${VLTR_WEB_DOMAIN}"))
   message(FATAL_ERROR "VLTR_UPDATE_HOST must be on the web domain ${VLTR_WEB_DOMAIN}: ${VLTR_UPDATE_HOST}")
+endif()
+if(NOT VLTR_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "VLTR_VERSION must be MAJOR.MINOR.PATCH: ${VLTR_VERSION}")
+endif()
+if(NOT VLTR_DOWNLOAD_URL MATCHES "^https://(${host_re})/[A-Za-z0-9._~/-]*$")
+  message(FATAL_ERROR "VLTR_DOWNLOAD_URL must be an https address without port, query or fragment: ${VLTR_DOWNLOAD_URL}")
+endif()
+set(VLTR_DOWNLOAD_HOST "${CMAKE_MATCH_1}")
+list(LENGTH VLTR_COMMUNITY_LINKS community_count)
+if(NOT community_count EQUAL 5)
+  message(FATAL_ERROR "VLTR_COMMUNITY_LINKS must hold five addresses")
+endif()
+set(VLTR_COMMUNITY_LINKS_CPP "")
+foreach(link IN LISTS VLTR_COMMUNITY_LINKS)
+  if(NOT link MATCHES "^https://${host_re}/[A-Za-z0-9._~/-]*[A-Za-z0-9._~-]$")
+    message(FATAL_ERROR "a community link must be an https address without query, fragment or trailing /: ${link}")
+  endif()
+  string(APPEND VLTR_COMMUNITY_LINKS_CPP "    \"${link}\",\n")
+endforeach()
+if(NOT VLTR_SAMPLE_TOKEN_79791 MATCHES "^Q[0-9a-fA-F]+$")
+  message(FATAL_ERROR "VLTR_SAMPLE_TOKEN_79791 must be an address")
+endif()
+string(LENGTH "${VLTR_SAMPLE_TOKEN_79791}" sample_token_length)
+if(NOT sample_token_length EQUAL 129)
+  message(FATAL_ERROR "VLTR_SAMPLE_TOKEN_79791 must be Q and 128 hex digits")
 endif()
 if(NOT VLTR_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
   message(FATAL_ERROR "VLTR_UPDATE_PUBLIC_KEY must be Base64")

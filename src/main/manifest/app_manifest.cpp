@@ -14,7 +14,7 @@ namespace {
 Identity identity() {
   return {
       .product_name = "Veltranoma Wallet",
-      .version = "0.1.11",
+      .version = std::string(build::VERSION),
       .identifier = "com.veltranoma.wallet",
       .package_name = "veltranoma-wallet",
       .description = "Veltranoma (VLTR) desktop wallet",

@@ -136,7 +136,7 @@ async function pollUpdate() {
   renderUpdate();
 }
 
-async function installUpdate() {
+async function startUpdate() {
   if (upd.busy || !upd.version) return;
   upd.busy = true;
   renderUpdate();

@@ -106,7 +106,7 @@ window.addEventListener('vltr-wallet-ready', () => {
   startScreen();
 });
 $('btnNetAck').addEventListener('click', ackNetChange);
-$('btnUpdate').addEventListener('click', installUpdate);
+$('btnUpdate').addEventListener('click', startUpdate);
 scheduleUpdatePolls();
 window.addEventListener('online', () => {
   setOffline(false);

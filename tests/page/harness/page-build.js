@@ -26,7 +26,9 @@ export function pageSettings() {
   return file ? JSON.parse(readFileSync(file, 'utf8')) : { ...DEFAULT_SETTINGS };
 }
 
-export const pageSourcesMissing = existsSync(join(root, 'page/app/start.js')) ? false : 'page/app/ is not there yet';
+const { APP_SOURCES } = await import(tool);
+const missing = APP_SOURCES.filter((name) => !existsSync(join(root, 'page/app', name)));
+export const pageSourcesMissing = missing.length ? `page/app/ lacks ${missing.join(', ')}` : false;
 
 /** Runs the page tool; returns the folder with index.html, app.js and the rest, and the settings used. */
 export function buildPage(overrides = {}) {

@@ -70,6 +70,8 @@ test('both languages hold the same 169 keys: 19 error codes, 8 desktop variants 
     for (const lang of ['en', 'vi']) {
       assert.equal(typeof I18N[lang][key], 'string', `${lang}.${key}`);
       assert.notEqual(I18N[lang][key].trim(), '', `${lang}.${key} is empty`);
+      // Composed letters: Vietnamese written with combining marks renders and compares differently.
+      assert.equal(I18N[lang][key], I18N[lang][key].normalize('NFC'), `${lang}.${key} is not NFC`);
     }
   }
 });

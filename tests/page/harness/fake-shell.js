@@ -9,10 +9,11 @@ const MAX_KEYSTORE_BYTES = 65536;
 const MAX_SECRET_BYTES = 4096;
 
 // The page-side half, as the real bridge script does it: one JSON text out, one JSON reply back, and a
-// rejection with the bare error text.
+// rejection with the bare error text. The page's clock at the call goes along for the record.
 export const BRIDGE_SCRIPT = `(() => {
   const invoke = async (cmd, args) => {
-    const reply = JSON.parse(await window.__vltrShellCall(JSON.stringify({ cmd: String(cmd), args: args ?? {} })));
+    const request = JSON.stringify({ cmd: String(cmd), args: args ?? {} });
+    const reply = JSON.parse(await window.__vltrShellCall(request, Date.now()));
     if (reply.ok) return reply.value;
     throw reply.error;
   };
@@ -51,7 +52,7 @@ export class FakeShell {
     this.keystorePath = join(this.dir, 'keystore.json');
     this.exportDir = join(this.dir, 'exports');
     mkdirSync(this.exportDir);
-    /** Every command call: {cmd, args}. */
+    /** Every command call: {cmd, args, at: the page's clock (ms) at the call}. */
     this.calls = [];
     /** Every dialog shown: {kind: "replace" | "remove" | "save", ...what it named}. */
     this.dialogs = [];
@@ -60,6 +61,8 @@ export class FakeShell {
     this.queued = { replace: [], remove: [], save: [] };
     /** Error texts the next calls of a command reply with, one per call. */
     this.faults = {};
+    /** Replies held back: the next call of a command runs, and its reply waits for `release()`. */
+    this.heldReplies = {};
     /** What the clipboard holds, and the secret the shell would clear (the latest copy) or null. */
     this.clipboard = null;
     this.copiedSecret = null;
@@ -78,6 +81,14 @@ export class FakeShell {
     const shown = deferred();
     this.queued[kind].push({ held: answer.promise, shown: shown.resolve });
     return { shown: shown.promise, release: answer.resolve };
+  }
+
+  /** Holds the reply of the next call of `cmd`: `reached` settles when the call came, `release()` answers it. */
+  holdReply(cmd) {
+    const reached = deferred();
+    const release = deferred();
+    (this.heldReplies[cmd] ??= []).push({ reached: reached.resolve, release: release.promise });
+    return { reached: reached.promise, release: () => release.resolve() };
   }
 
   fail(cmd, ...errors) {
@@ -117,9 +128,19 @@ export class FakeShell {
   }
 
   /** The binding behind window.__vltrShellCall: a JSON request in, a JSON reply out. */
-  async handle(requestJson) {
+  async handle(requestJson, at) {
     const { cmd, args } = JSON.parse(requestJson);
-    this.calls.push({ cmd, args });
+    this.calls.push({ cmd, args, at });
+    const held = this.heldReplies[cmd]?.shift();
+    const reply = await this.run(cmd, args);
+    if (held) {
+      held.reached();
+      await held.release;
+    }
+    return reply;
+  }
+
+  async run(cmd, args) {
     try {
       const fault = this.faults[cmd]?.shift();
       if (fault !== undefined) throw fault;

@@ -75,7 +75,7 @@ export async function openWallet(browser, t, options = {}) {
 
     const context = await browser.newContext();
     closers.push(() => context.close());
-    await context.exposeBinding('__vltrShellCall', (_source, json) => shell.handle(json));
+    await context.exposeBinding('__vltrShellCall', (_source, json, at) => shell.handle(json, at));
     await context.addInitScript(BRIDGE_SCRIPT);
     const page = await context.newPage();
     page.setDefaultTimeout(DEADLINE);

@@ -121,11 +121,8 @@ test('a stored keystore whose address lacks the "Q" is shown with it', { skip },
 });
 
 test('an unreadable stored keystore gives the welcome view with its error', { skip }, async (t) => {
-  const w = await h.open(t, { firstView: false });
-  // Nothing stored; both start-up reads are made to fail instead.
-  w.shell.fail('ks_load', 'E_KS_IO: permission denied', 'E_KS_IO: permission denied');
-  await w.page.reload();
-  await w.waitView('vWelcome');
+  // Nothing stored; both start-up reads fail instead.
+  const w = await h.open(t, { shell: (s) => s.fail('ks_load', 'E_KS_IO: permission denied', 'E_KS_IO: permission denied') });
   await w.waitText('welcomeErr', 'Could not read the saved wallet: Could not read or write the wallet file: permission denied. If you create or import a wallet, the app keeps the old file.');
 });
 

@@ -15,7 +15,7 @@ import { moduleMissing } from '../../support/vltr-module.js';
 import { collectErrors } from './collector.js';
 import { BRIDGE_SCRIPT, FakeShell } from './fake-shell.js';
 import { buildPage, pageSourcesMissing } from './page-build.js';
-import { servePage } from './static-server.js';
+import { SETUP_PATH, servePage } from './static-server.js';
 
 const chromiumPath = '/usr/bin/chromium';
 const ICONS = ['/favicon.ico', '/icon-192.png'];
@@ -54,7 +54,9 @@ export function pageHarness() {
  * Starts the devnet, builds and serves the page, opens it in a fresh browser context and waits for its first
  * view. Options:
  *   devnet:   devnet settings (tools/devnet/settings.js keys; faucet off unless given)
+ *   knobs:    a devnet knob patch (tools/devnet/knobs.js) set before the page starts
  *   keystore: a keystore text stored before the page starts
+ *   shell:    a function given the stand-in shell before the page starts (faults, answers, update record)
  *   storage:  page storage entries {key: text} set before the page starts
  *   clock:    true to install Playwright's clock before the page's scripts run
  *   firstView: false to return before the first view is shown
@@ -62,6 +64,10 @@ export function pageHarness() {
  */
 export async function openWallet(browser, t, options = {}) {
   const net = await devnetForTest(options.devnet ?? {});
+  if (options.knobs) net.devnet.knobs.update(options.knobs);
+  // Every request the wallet server saw: "GET /api/config", "POST /rpc", …
+  const serverRequests = [];
+  net.devnet.server.on('request', (req) => serverRequests.push(`${req.method} ${req.url}`));
   const closers = [() => net.close()];
   const close = async () => {
     for (const c of closers.reverse()) await c().catch(() => {});
@@ -72,6 +78,7 @@ export async function openWallet(browser, t, options = {}) {
     closers.push(() => server.close());
     const shell = new FakeShell();
     if (options.keystore) shell.store(options.keystore);
+    options.shell?.(shell);
 
     const context = await browser.newContext();
     closers.push(() => context.close());
@@ -82,20 +89,19 @@ export async function openWallet(browser, t, options = {}) {
     const errors = collectErrors(page);
 
     if (options.storage) {
-      // A page of the same origin (the server's 404 page) to write storage before the wallet's scripts run.
-      await page.goto(server.url + 'storage-setup');
+      await page.goto(server.url + SETUP_PATH.slice(1));
       await page.evaluate((entries) => {
         for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
       }, options.storage);
     }
     if (options.clock) await page.clock.install();
     await page.goto(server.url);
-    const w = new WalletPage({ page, context, shell, net, server, settings, errors });
+    const w = new WalletPage({ page, context, shell, net, server, settings, errors, serverRequests });
     if (options.firstView !== false) await w.waitView(options.keystore ? 'vUnlock' : 'vWelcome');
     t.after(async () => {
       try {
         // The icons are files of the shell's embedded set, not of the page tool's output.
-        assert.deepEqual(server.notFound.filter((p) => !ICONS.includes(p) && p !== '/storage-setup'), [], 'requests without a file');
+        assert.deepEqual(server.notFound.filter((p) => !ICONS.includes(p)), [], 'requests without a file');
         assert.deepEqual(errors.unexpected([/Failed to load resource: the server responded with a status of 404/,
           ...(options.allowErrors ?? [])]), [], 'page errors');
       } finally {
@@ -111,8 +117,8 @@ export async function openWallet(browser, t, options = {}) {
 
 /** One wallet page and what stands behind it, with the few helpers every flow test needs. */
 export class WalletPage {
-  constructor({ page, context, shell, net, server, settings, errors }) {
-    Object.assign(this, { page, context, shell, net, server, settings, errors });
+  constructor({ page, context, shell, net, server, settings, errors, serverRequests }) {
+    Object.assign(this, { page, context, shell, net, server, settings, errors, serverRequests });
     /** The devnet itself (knobs, ledger), for changes without a request. */
     this.devnet = net.devnet;
   }
@@ -149,6 +155,11 @@ export class WalletPage {
     } catch (e) {
       throw new Error(`#${id} did not read ${expected} within ${timeout} ms (reads: ${JSON.stringify(await this.text(id))})`, { cause: e });
     }
+  }
+
+  /** How many requests of the wallet server began with `prefix` ("GET /api/config"). */
+  requestCount(prefix) {
+    return this.serverRequests.filter((r) => r.startsWith(prefix)).length;
   }
 
   isVisible(id) {

@@ -16,6 +16,9 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
+/** An empty page of the same origin, where a test can write page storage before the wallet's scripts run. */
+export const SETUP_PATH = '/storage-setup';
+
 export function policy(apiBase) {
   return [
     "default-src 'self'",
@@ -45,6 +48,10 @@ export async function servePage(pageDir, apiBase) {
   const server = createServer((req, res) => {
     const path = new URL(req.url, 'http://127.0.0.1').pathname;
     requests.push(path);
+    if (path === SETUP_PATH) {
+      res.writeHead(200, { 'Content-Type': TYPES['.html'], 'Content-Security-Policy': csp }).end('<!doctype html><title>setup</title>');
+      return;
+    }
     const file = fileFor(path);
     let body;
     try {

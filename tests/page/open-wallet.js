@@ -6,12 +6,16 @@ import { keystore, wallet } from './harness/keystores.js';
 export const VLTR = 10n ** 18n;
 export const PASSWORD = 'correct horse 8';
 
-/** Opens the page on a fresh devnet with a stored wallet and unlocks it; `w.me` is that wallet. */
-export async function openUnlocked(h, t, { devnet = {}, storage, me, allowErrors } = {}) {
+/**
+ * Opens the page on a fresh devnet with a stored wallet and unlocks it; `w.me` is that wallet.
+ * `beforeUnlock(w)` runs while the unlock view is shown.
+ */
+export async function openUnlocked(h, t, { devnet = {}, storage, me, allowErrors, beforeUnlock } = {}) {
   me ??= await wallet();
   const w = await h.open(t, { keystore: await keystore(me, PASSWORD), storage, devnet, allowErrors });
   w.me = me;
   w.rpcCalls = recordRpc(w.page);
+  if (beforeUnlock) await beforeUnlock(w);
   await w.page.fill('#unlockPw', PASSWORD);
   await w.page.click('#btnUnlock');
   await w.waitView('vMain');

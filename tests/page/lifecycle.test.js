@@ -3,25 +3,11 @@
 // a lock that lands during an unlock, and the auto-lock on a controlled clock.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createDecipheriv } from 'node:crypto';
-import { argon2id } from 'hash-wasm';
 import { pageHarness, skip } from './harness/index.js';
-import { wallet } from './harness/keystores.js';
+import { decryptSeed, wallet } from './harness/keystores.js';
 import { PASSWORD, fixtureWallets, heldPhrase, listWords, openWalletA, submitUnlock } from './flows.js';
 
 const h = pageHarness();
-
-// Decrypts a keystore text without the module: Argon2id (hash-wasm) and AES-256-GCM (Node).
-async function decryptSeed(text, password) {
-  const { crypto: c } = JSON.parse(text);
-  const k = c.kdfparams;
-  const key = await argon2id({ password, salt: Buffer.from(k.salt, 'hex'), iterations: k.t, memorySize: k.m,
-    parallelism: k.p, hashLength: k.dklen, outputType: 'binary' });
-  const sealed = Buffer.from(c.ciphertext, 'hex');
-  const d = createDecipheriv('aes-256-gcm', key, Buffer.from(c.cipherparams.iv, 'hex'));
-  d.setAuthTag(sealed.subarray(-16));
-  return Buffer.concat([d.update(sealed.subarray(0, -16)), d.final()]).toString('hex');
-}
 
 test('create: 34 words, the box, the password rules, a strong keystore stored, then lock and unlock it', { skip }, async (t) => {
   const w = await h.open(t);

@@ -66,7 +66,8 @@ export class FakeShell {
     /** What the clipboard holds, and the secret the shell would clear (the latest copy) or null. */
     this.clipboard = null;
     this.copiedSecret = null;
-    /** update_available's answer; update_install: "hang" (the installer started) or {error: text}. */
+    /** update_available's answer (or a function giving each call's); update_install: "hang" (the installer
+     *  started and the program ends) or {error: text}. */
     this.update = { available: null, install: 'hang' };
   }
 
@@ -223,7 +224,8 @@ const COMMANDS = {
   },
 
   update_available() {
-    return this.update.available;
+    const a = this.update.available;
+    return typeof a === 'function' ? a() : a;
   },
 
   update_install() {

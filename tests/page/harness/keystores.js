@@ -2,7 +2,7 @@
 // module: Argon2id from hash-wasm and AES-256-GCM from Node's crypto, in the layout the module writes. They
 // use a small key-derivation setting, so that unlocking them in the page takes milliseconds; only the flows
 // that write a keystore pay for the strong setting. The address comes from the real module (importHexSeed).
-import { createCipheriv, randomBytes, randomUUID } from 'node:crypto';
+import { createCipheriv, createDecipheriv, randomBytes, randomUUID } from 'node:crypto';
 import { argon2id } from 'hash-wasm';
 import { loadVltrWallet } from '../../support/vltr-module.js';
 
@@ -53,4 +53,16 @@ export function padded(text, bytes) {
   const size = Buffer.byteLength(text, 'utf8');
   if (size > bytes) throw new Error(`keystore already ${size} bytes`);
   return text + ' '.repeat(bytes - size);
+}
+
+/** The extended seed (hex) in a keystore text, decrypted here without the module. */
+export async function decryptSeed(text, password) {
+  const { crypto: c } = JSON.parse(text);
+  const k = c.kdfparams;
+  const key = await argon2id({ password, salt: Buffer.from(k.salt, 'hex'), iterations: k.t, memorySize: k.m,
+    parallelism: k.p, hashLength: k.dklen, outputType: 'binary' });
+  const sealed = Buffer.from(c.ciphertext, 'hex');
+  const d = createDecipheriv('aes-256-gcm', key, Buffer.from(c.cipherparams.iv, 'hex'));
+  d.setAuthTag(sealed.subarray(-16));
+  return Buffer.concat([d.update(sealed.subarray(0, -16)), d.final()]).toString('hex');
 }

@@ -1,0 +1,206 @@
+// Balance, height and history in Chromium with the real module on the devnet: history items of every kind,
+// malformed server entries, the pending list merged and pruned, a failing history, failing or late node
+// requests, a node on another chain, and a page without an accepted network.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { pageHarness, skip } from './harness/index.js';
+import { wallet } from './harness/keystores.js';
+import { VLTR, historyRows, inPage, openUnlocked, pendingList, refreshNow, waitBalance } from './open-wallet.js';
+
+const h = pageHarness();
+const SENDER = 'Q' + '9e'.repeat(64);
+const OTHER = 'Q' + '1f'.repeat(64);
+const shortOf = (a) => `${a.slice(0, 10)}…${a.slice(-8)}`;
+const hash = (n) => '0x' + n.toString(16).padStart(64, '0');
+const TIME = 1700000000;
+const HTTP_FAILURES = [/Failed to load resource: the server responded with a status of 5\d\d/];
+
+/** The date and time as the page shows them (en-US, local time), with any white space as one blank. */
+const shownTime = (seconds) => new Date(seconds * 1000).toLocaleString('en-US').replace(/\s/g, ' ');
+const blanks = (text) => text.replace(/\s/g, ' ');
+
+async function openWith(t, { me, storage, history, devnet, allowErrors, beforeUnlock } = {}) {
+  const w = await openUnlocked(h, t, {
+    me, storage, devnet, allowErrors,
+    beforeUnlock: async (w) => {
+      await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString(), tokens: '0' });
+      if (history) await w.net.admin('knobs', { history });
+      await beforeUnlock?.(w);
+    },
+  });
+  return w;
+}
+
+test('history items: directions, token calls, failures, explorer links, dates, and malformed entries left out', { skip }, async (t) => {
+  const me = await wallet();
+  const now = Date.now();
+  const mine = me.address;
+  const token = await tokenAddress();
+  const entries = [
+    { hash: hash(1), from: SENDER, to: mine, value: '0xde0b6b3a7640000', block: 9, time: TIME, status: 'success' },
+    { hash: hash(0xabc2), from: mine.toLowerCase(), to: OTHER, value: '1500000000000000000', block: 8, time: TIME, status: 'failed' },
+    { hash: hash(3), from: mine, to: 'Q' + token.slice(1).toUpperCase(), value: '0x0', block: 7, time: TIME, status: 'success' },
+    { hash: hash(4), from: mine, to: OTHER, value: '0x0', block: 6, time: TIME, status: 'success' },
+    { hash: 'not-a-hash', to: mine, block: 5, time: TIME, status: 'success' }, // no sender, no value, no link
+    { from: SENDER, to: mine, value: '0x1', block: 4, time: TIME }, // no hash: left out
+    { hash: hash(5), from: SENDER, to: mine, value: 'lots', block: 3, time: TIME }, // value not a quantity: left out
+    { hash: hash(6), from: SENDER, to: mine, value: 1, block: 2, time: TIME }, // value a number: left out
+    { hash: 77, from: SENDER, to: mine, value: '0x1', block: 1, time: TIME }, // hash not a text: left out
+    null,
+  ];
+  const pending = [
+    { hash: hash(0xa1), from: mine, to: OTHER, value: '0x0', time: now - 1000, token: { symbol: 'VTT', amount: '2.5' } },
+    { hash: hash(0xabc2).toUpperCase().replace('0X', '0x'), from: mine, to: OTHER, value: '0x1', time: now - 2000 }, // listed now
+    { hash: hash(0xa2), from: mine, to: OTHER, value: '0x1', time: now - 3600000 }, // an hour old
+    { hash: hash(0xa3), from: mine, to: OTHER, value: '0x1' }, // no time
+    { hash: hash(0xa4), from: mine, to: OTHER, value: '0x2b5e3af16b1880000', time: now - 5000 },
+  ];
+  const key = `vltr.pending.79791.${mine.toLowerCase()}`;
+  const w = await openWith(t, {
+    me,
+    storage: { [key]: JSON.stringify(pending) },
+    history: { entries, synced: false, indexedTo: 1234 },
+    devnet: { explorer: 'https://explorer.example/' },
+  });
+  await w.until('the history', async () => (await historyRows(w)).length > 1);
+  assert.equal(await w.text('histInfo'), 'Reading the chain (up to block 1234)…');
+  const when = `Block {0} · ${shownTime(TIME)}`;
+  const rows = (await historyRows(w)).map((r) => ({ ...r, when: blanks(r.when) }));
+  assert.deepEqual(rows, [
+    { title: `Sent to ${shortOf(OTHER)}`, when: 'Waiting for a block', amount: '−2.5 VTT', amountClass: 'amt out', link: true },
+    { title: `Sent to ${shortOf(OTHER)}`, when: 'Waiting for a block', amount: '−50 VLTR', amountClass: 'amt out', link: true },
+    { title: `Received from ${shortOf(SENDER)}`, when: when.replace('{0}', 9), amount: '+1 VLTR', amountClass: 'amt in', link: true },
+    { title: `Sent to ${shortOf(OTHER)}`, when: `${when.replace('{0}', 8)} · FAILED`, amount: '−1.5 VLTR', amountClass: 'amt out', link: true },
+    { title: 'Contract call (VTT)', when: when.replace('{0}', 7), amount: '', amountClass: 'amt out', link: true },
+    { title: `Sent to ${shortOf(OTHER)}`, when: when.replace('{0}', 6), amount: '−0 VLTR', amountClass: 'amt out', link: true },
+    { title: 'Received from ', when: when.replace('{0}', 5), amount: '+0 VLTR', amountClass: 'amt in', link: false },
+  ]);
+  assert.deepEqual((await pendingList(w)).map((r) => r.hash), [hash(0xa1), hash(0xa4)], 'pruned: listed, too old, no time');
+
+  // Later updates still replace the list: the malformed entries do not stop them.
+  await w.net.admin('knobs', { history: { entries: [entries[0], ...entries.slice(5)], synced: true } });
+  await refreshNow(w);
+  await w.until('the next update', async () => (await historyRows(w)).length === 2 + 1);
+  assert.equal(await w.text('histInfo'), '');
+});
+
+test('a failing history keeps showing the pending records; an answer without txs counts as empty', { skip }, async (t) => {
+  const me = await wallet();
+  const key = `vltr.pending.79791.${me.address.toLowerCase()}`;
+  const record = { hash: hash(0xb1), from: me.address, to: OTHER, value: '0xde0b6b3a7640000', time: Date.now() };
+  const w = await openWith(t, { me, storage: { [key]: JSON.stringify([record]) }, history: { raw: '<html>oops</html>', status: 502 }, allowErrors: HTTP_FAILURES });
+  await w.waitText('histInfo', 'Could not load history.');
+  assert.deepEqual((await historyRows(w)).map((r) => r.when), ['Waiting for a block']);
+  assert.deepEqual(await pendingList(w), [record]);
+
+  await w.net.admin('knobs', { history: null });
+  await w.net.admin('knobs', { history: { omitTxs: true } });
+  await inPage(w, `localStorage.setItem('${key}', 'not json')`);
+  await refreshNow(w);
+  await w.waitText('histInfo', '');
+  await w.waitText('hist', 'No transactions yet.');
+  assert.deepEqual(await pendingList(w), [], 'a list that is not JSON is overwritten by the next prune');
+});
+
+test('one failing node request leaves every figure as it was, with a red dot; the history still loads', { skip }, async (t) => {
+  const w = await openWith(t, { allowErrors: HTTP_FAILURES });
+  await w.waitText('bal', '10');
+  const histories = countRequests(w, '/api/history?');
+  const height = await w.text('netHeight');
+  await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
+  await w.net.admin('mine');
+  for (const method of ['vltr_getBalance', 'vltr_blockNumber', 'vltr_chainId']) {
+    await w.net.admin('knobs', { methods: { [method]: { fail: 'http', status: 502 } } });
+    const historyBefore = histories.length;
+    await refreshNow(w);
+    assert.equal(await w.page.getAttribute('#netDot', 'class'), 'dot bad', method);
+    assert.equal(await w.text('bal'), '10', method);
+    assert.equal(await w.text('netHeight'), height, method);
+    assert.equal(await inPage(w, 'String(state.balance)'), String(10n * VLTR), method);
+    await w.until('the history request', async () => histories.length > historyBefore);
+    await w.net.admin('reset');
+  }
+  // An answer that is no quantity counts as a failure too.
+  await w.net.admin('knobs', { methods: { vltr_getBalance: { result: 'lots' } } });
+  await refreshNow(w);
+  assert.equal(await w.page.getAttribute('#netDot', 'class'), 'dot bad');
+  assert.equal(await w.text('bal'), '10');
+  await w.net.admin('reset');
+  await waitBalance(w, 20n * VLTR);
+  assert.equal(await w.text('bal'), '20');
+  assert.equal(await w.page.getAttribute('#netDot', 'class'), 'dot ok');
+  assert.notEqual(await w.text('netHeight'), height);
+});
+
+test('a lock while the three requests wait writes nothing', { skip }, async (t) => {
+  const w = await openWith(t);
+  await w.waitText('bal', '10');
+  await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
+  await w.net.admin('knobs', { methods: { vltr_getBalance: { delayMs: 1500, times: 1 } } });
+  const pending = inPage(w, 'refresh()');
+  await new Promise((r) => setTimeout(r, 200));
+  await w.page.click('#btnLock');
+  await pending;
+  assert.equal(await inPage(w, 'state.balance'), null);
+  assert.equal(await w.text('bal'), '10', 'the figure of the locked wallet stays until the next one is read');
+  assert.equal(await w.text('hist'), '');
+});
+
+test('a node on another chain: nothing is updated, at most one configuration reload per 10 s', { skip }, async (t) => {
+  const w = await openWith(t, { allowErrors: HTTP_FAILURES });
+  await w.waitText('bal', '10');
+  const configLoads = countRequests(w, '/api/config');
+  const histories = countRequests(w, '/api/history?');
+  // The node moves to chain 79793 while the server's configuration still names 79791: every reload fails.
+  await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
+  await w.net.admin('chain', { chainId: 79793 });
+  await w.net.admin('account', { address: w.me.address, balance: (30n * VLTR).toString() });
+  await w.net.admin('knobs', { config: { override: { chainId: 79791 } } });
+  const historyBefore = histories.length;
+  await refreshNow(w);
+  await w.until('the reload', async () => configLoads.length === 1);
+  await w.waitText('netName', 'Cannot reach node: chain ID mismatch');
+  await refreshNow(w); // as the timer would, 6 s later: no second reload yet
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(configLoads.length, 1);
+  assert.equal(await w.text('bal'), '10');
+  assert.equal(histories.length, historyBefore, 'no history load on a mismatch');
+  await inPage(w, 'state.netReloadAt -= 10001'); // 12 s after the first
+  await refreshNow(w);
+  await w.until('the second reload', async () => configLoads.length === 2);
+  assert.equal(await inPage(w, 'state.chainId'), '79791', 'the accepted chain stays');
+});
+
+test('without an accepted network the server\'s entries are shown and no pending list is read or written', { skip }, async (t) => {
+  const me = await wallet();
+  const key = `vltr.pending.79791.${me.address.toLowerCase()}`;
+  const record = { hash: hash(0xc1), from: me.address, to: OTHER, value: '0x1', time: Date.now() };
+  const w = await openWith(t, {
+    me,
+    storage: { [key]: JSON.stringify([record]) },
+    history: { entries: [{ hash: hash(0xc2), from: SENDER, to: me.address, value: '0x1', block: 3, time: TIME }] },
+    devnet: { chain: 5 }, // a chain this build does not pin: no configuration is ever accepted
+  });
+  await w.until('the history', async () => (await historyRows(w)).length === 1);
+  assert.equal((await historyRows(w))[0].title, `Received from ${shortOf(SENDER)}`);
+  assert.equal((await historyRows(w))[0].link, false, 'no explorer without a configuration');
+  await w.waitText('bal', '10');
+  assert.equal(await inPage(w, 'state.cfg'), null);
+  assert.deepEqual(await pendingList(w), [record], 'untouched');
+  assert.deepEqual(Object.keys(await w.storage()).filter((k) => k.startsWith('vltr.pending.')), [key]);
+  assert.equal(await w.text('tokens'), 'No tokens added.');
+});
+
+async function tokenAddress() {
+  const { DEFAULT_TOKEN_ADDRESS } = await import('../../tools/devnet/settings.js');
+  return DEFAULT_TOKEN_ADDRESS;
+}
+
+/** Counts the page's requests whose address contains `part`, from now on. */
+function countRequests(w, part) {
+  const seen = [];
+  w.page.on('request', (req) => {
+    if (req.url().includes(part)) seen.push(req.url());
+  });
+  return seen;
+}

@@ -71,12 +71,11 @@ async function refresh() {
 
 // ---- History.
 
-// A server entry the page can show, with its value as a BigInt, or null: it needs a text hash, text
-// addresses where present, and a value that is a "0x" quantity or decimal text (missing counts as 0).
-// Entries that fail are left out, so that one bad entry cannot stop every later update of the list.
+// A server entry the page can show, with its value as a BigInt, or null: it needs a text hash and a value
+// that is a "0x" quantity or decimal text (missing counts as 0). Entries that fail are left out, so that
+// one bad entry cannot stop every later update of the list.
 function historyEntry(x) {
   if (x === null || typeof x !== 'object' || typeof x.hash !== 'string') return null;
-  for (const k of ['from', 'to']) if (x[k] !== undefined && x[k] !== null && typeof x[k] !== 'string') return null;
   let value = 0n;
   if (x.value !== undefined && x.value !== null) {
     if (typeof x.value !== 'string' || !/^(0[xX][0-9a-fA-F]{1,64}|[0-9]{1,78})$/.test(x.value)) return null;

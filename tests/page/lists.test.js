@@ -238,8 +238,7 @@ test('history entries: which the page can show, and their values', { skip }, () 
     [{ ...ok, value: '0x' + '1'.repeat(65) }, null],
     [{ ...ok, hash: undefined, value: '0x1' }, null],
     [{ ...ok, hash: 12, value: '0x1' }, null],
-    [{ ...ok, from: 5, value: '0x1' }, null],
-    [{ ...ok, to: {}, value: '0x1' }, null],
+    [{ ...ok, from: 5, to: {}, value: '0x1' }, 1n], // shown as received from nobody
     [null, null],
     ['0x1', null],
   ];

@@ -21,14 +21,16 @@ function baseFeeOf(block) {
 
 async function feeParams(to, value) {
   const from = state.address;
-  const [tip, block, nonce] = await Promise.all([
+  const answers = await Promise.all([
     rpc('vltr_maxPriorityFeePerGas'),
     rpc('vltr_getBlockByNumber', ['latest', false]),
     rpc('vltr_getTransactionCount', [from, 'pending']),
   ]);
-  const terms = [quantity(tip), baseFeeOf(block), quantity(nonce)];
+  const tip = quantity(answers[0]);
+  const baseFee = baseFeeOf(answers[1]);
+  const nonce = quantity(answers[2]);
   const gas = quantity(await rpc('vltr_estimateGas', [{ from, to, value: hex(value) }]));
-  return feeTerms(...terms, gas);
+  return feeTerms(tip, baseFee, nonce, gas);
 }
 
 // The listed token the asset selector names, or undefined for the coin (or a token no longer listed).

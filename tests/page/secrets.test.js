@@ -197,3 +197,42 @@ test('forget: Cancel, a refusal and a failure change nothing; confirmed, the key
   assert.deepEqual(Object.keys(await w.storage()).sort(), ['vltr.knownChain', 'vltr.tokens.79791']);
   assert.equal(await heldPhrase(w), 'E_LOCKED');
 });
+
+test('a dialog\'s OK runs once at a time, and Cancel meanwhile closes it at once with nothing shown after', { skip }, async (t) => {
+  const { w } = await openWalletA(h, t);
+  const { page, shell } = w;
+  const read = shell.holdReply('ks_load');
+  await page.click('#btnShowWords');
+  await waitModal(w);
+  await page.fill('#mBody input', PASSWORD);
+  await page.click('#mOk');
+  await read.reached;
+  assert.equal(await page.isDisabled('#mOk'), true);
+  assert.equal(await w.text('mOk'), 'Working…');
+  await page.click('#mCancel');
+  await waitModal(w, 'hidden');
+  read.release();
+  // The re-check goes on to its end (a fast keystore: well within this pause).
+  await page.waitForTimeout(500);
+  assert.equal(await modalOpen(w), false, 'the phrase is not shown after Cancel');
+  assert.notEqual(await w.text('mTitle'), 'Recovery phrase');
+  assert.equal(await w.view(), 'vMain');
+});
+
+test('an auto-lock closes the open phrase dialog and empties it', { skip }, async (t) => {
+  const { w, a } = await openWalletA(h, t, { clock: true });
+  const { page } = w;
+  await page.click('#btnShowWords');
+  await waitModal(w);
+  await page.fill('#mBody input', PASSWORD);
+  await page.click('#mOk');
+  await w.waitText('mTitle', 'Recovery phrase');
+  const list = await page.locator('#mBody ol').elementHandle();
+  await page.clock.fastForward(15 * 60000 + 1000);
+  await w.waitView('vUnlock');
+  assert.equal(await modalOpen(w), false);
+  assert.equal(await page.evaluate(() => document.getElementById('mBody').childNodes.length), 0);
+  assert.equal(await list.evaluate((e) => e.children.length), 0);
+  assert.equal(await page.evaluate((word) => document.body.textContent.includes(word), a.phrase.split(' ').slice(0, 4).join('')), false);
+  assert.equal(await heldPhrase(w), 'E_LOCKED');
+});

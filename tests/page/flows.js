@@ -40,3 +40,15 @@ export async function heldPhrase(w) {
 export function listWords(w, id) {
   return w.page.locator(`#${id} li`).allTextContents();
 }
+
+/** Starts recording every text the element `id` shows; the returned function gives the texts so far. */
+export async function recordTexts(w, id) {
+  await w.page.evaluate((id) => {
+    const e = document.getElementById(id);
+    const seen = (window.__texts ??= {})[id] = [e.textContent];
+    new MutationObserver(() => {
+      if (seen.at(-1) !== e.textContent) seen.push(e.textContent);
+    }).observe(e, { childList: true, characterData: true, subtree: true });
+  }, id);
+  return () => w.page.evaluate((id) => window.__texts[id], id);
+}

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { padded } from './harness/keystores.js';
-import { PASSWORD, fixtureWallets, heldPhrase } from './flows.js';
+import { PASSWORD, fixtureWallets, heldPhrase, recordTexts } from './flows.js';
 
 const h = pageHarness();
 
@@ -31,8 +31,10 @@ test('import by recovery phrase: as typed, in any case and spacing; a bad phrase
 
   const typed = '  ' + a.phrase.toUpperCase().split(' ').join(' \n\t ') + ' ';
   await page.fill('#inMnemonic', typed);
+  const labels = await recordTexts(w, 'btnImport');
   await page.click('#btnImport');
   await w.waitView('vPassword');
+  assert.deepEqual(await labels(), ['Import', 'Importing…', 'Import']);
   assert.equal(await w.text('pwAddr'), a.address);
   assert.equal(await page.inputValue('#inMnemonic'), '');
   assert.equal(await heldPhrase(w), a.phrase);
@@ -96,8 +98,10 @@ test('import by keystore file: no file, 65,537 bytes refused unread, a wrong pas
   assert.equal(await page.inputValue('#inKeyPw'), 'wrong password');
 
   await page.fill('#inKeyPw', PASSWORD);
+  const labels = await recordTexts(w, 'btnImport');
   await page.click('#btnImport');
   await w.waitView('vPassword');
+  assert.deepEqual(await labels(), ['Import', 'Decrypting…', 'Import']);
   assert.equal(await w.text('pwAddr'), a.address);
   assert.equal(await page.inputValue('#inKeyPw'), '');
   assert.equal(await page.evaluate(() => document.getElementById('inKeyfile').files.length), 0, 'the file choice is emptied');
@@ -113,7 +117,7 @@ test('saving over another stored wallet: refused shows "Cancelled." and stores n
   await page.fill('#inSeed', b.seedHex);
   await page.click('#btnImport');
   await w.waitView('vPassword');
-  shell.answer('replace', false, true);
+  shell.answer('replace', false);
   await page.fill('#pw1', PASSWORD);
   await page.fill('#pw2', PASSWORD);
   await page.click('#btnSavePw');
@@ -126,8 +130,15 @@ test('saving over another stored wallet: refused shows "Cancelled." and stores n
   const short = (addr) => `Q${addr.slice(1, 11).toLowerCase()}…${addr.slice(-8).toLowerCase()}`;
   assert.deepEqual(shell.dialogs, [{ kind: 'replace', old: short(a.address), new: short(b.address), lang: 'en' }]);
 
+  // The second question stays open a while: the button keeps its busy label until it is answered.
+  const question = shell.hold('replace');
   await page.click('#btnSavePw');
+  await question.shown;
+  assert.equal(await w.text('btnSavePw'), 'Encrypting…');
+  assert.equal(await page.isDisabled('#btnSavePw'), true);
+  question.release(true);
   await w.waitView('vMain', 60000);
+  assert.equal(await w.text('btnSavePw'), 'Save and open wallet');
   assert.equal(shell.dialogs.length, 2, 'saving again asks again');
   const saves = shell.commands('ks_save');
   assert.equal(saves.length, 2);

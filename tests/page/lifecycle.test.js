@@ -142,12 +142,16 @@ test('a lock that lands while an unlock waits for the keystore wipes the key and
   const read = shell.holdReply('ks_load');
   await submitUnlock(w, PASSWORD);
   await read.reached;
+  assert.equal(await w.text('btnUnlock'), 'Unlocking…');
+  assert.equal(await page.isDisabled('#btnUnlock'), true);
   await page.click('#lnkForget');
   await page.locator('#modal').waitFor({ state: 'visible' });
   await page.click('#mOk');
   await w.waitView('vWelcome');
   read.release();
   await w.until('the unlock to end', async () => (await page.locator('#btnUnlock').isEnabled()));
+  assert.equal(await w.text('btnUnlock'), 'Unlock');
+  assert.equal(await w.text('unlockErr'), '', 'no error either');
   await page.waitForTimeout(300);
   assert.equal(await w.view(), 'vWelcome');
   assert.equal(await heldPhrase(w), 'E_LOCKED');

@@ -152,6 +152,9 @@ test('offline: the banner follows the connection, and coming back online loads t
   await w.context.setOffline(false);
   await w.page.locator('#offline').waitFor({ state: 'hidden' });
   await w.until('a second configuration load', () => w.requestCount('GET /api/config') === 2);
+  // Let that load end (its node request answered) before the next: one load runs at a time.
+  await w.until('its node request', () => w.serverRequests.lastIndexOf('POST /rpc') > w.serverRequests.lastIndexOf('GET /api/config'));
+  await w.page.waitForTimeout(100);
 
   // A configuration request that cannot connect shows the banner too.
   w.devnet.knobs.update({ config: { drop: true } });

@@ -40,6 +40,17 @@ export function checkKeystoreJson(text) {
 
 const shortAddress = (a) => `Q${a.slice(0, 10)}…${a.slice(-8)}`;
 
+/** `promise`, or a rejection naming `what` after `ms`: every wait of a test ends. */
+function withDeadline(promise, what, ms = 15000) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms waiting for ${what}`)), ms);
+  });
+  const raced = Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+  raced.catch(() => {}); // a test that fails before it waits here must not end in an unhandled rejection
+  return raced;
+}
+
 function deferred() {
   let resolve;
   const promise = new Promise((r) => { resolve = r; });
@@ -81,7 +92,7 @@ export class FakeShell {
     const answer = deferred();
     const shown = deferred();
     this.queued[kind].push({ held: answer.promise, shown: shown.resolve });
-    return { shown: shown.promise, release: answer.resolve };
+    return { shown: withDeadline(shown.promise, `the ${kind} dialog`), release: answer.resolve };
   }
 
   /** Holds the reply of the next call of `cmd`: `reached` settles when the call came, `release()` answers it. */
@@ -89,7 +100,7 @@ export class FakeShell {
     const reached = deferred();
     const release = deferred();
     (this.heldReplies[cmd] ??= []).push({ reached: reached.resolve, release: release.promise });
-    return { reached: reached.promise, release: () => release.resolve() };
+    return { reached: withDeadline(reached.promise, `a call of ${cmd}`), release: () => release.resolve() };
   }
 
   fail(cmd, ...errors) {

@@ -193,6 +193,13 @@ test('token helpers and the call description answer through the envelope', { ski
   assert.equal(ok(W.tokenResult('decimals', '0x' + '0'.repeat(126) + '12')), 18);
   assert.equal(ok(W.tokenResult('balanceOf', '0x' + (10n ** 18n).toString(16).padStart(128, '0'))), '1' + '0'.repeat(18));
   fails(W.tokenResult('decimals'), 'E_TX_PARAMS');
+  // The answer's hex is decoded and sized before the kind is read or tested.
+  const word = '0x' + '0'.repeat(128);
+  const orderCases = [
+    [1n, 'zz', 'E_TOKEN_DATA'], [1n, '0x' + '00'.repeat(4097), 'E_TOKEN_DATA'], [1n, word, 'bad type'],
+    ['bogus', 'zz', 'E_TOKEN_DATA'], ['bogus', word, 'E_TX_PARAMS'], ['decimals', 1n, 'bad type'],
+  ];
+  for (const [kind, answer, error] of orderCases) fails(W.tokenResult(kind, answer), error);
   fails(W.decodeCall(), missing(0, 0));
   fails(W.decodeCall('0xzz'), 'E_TX_PARAMS: data');
   const description = ok(W.decodeCall('0xa9059cbb' + recipient.slice(1) + '0'.repeat(126) + '05', { not: 'a string' }));

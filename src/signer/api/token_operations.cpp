@@ -64,11 +64,17 @@ Result<SecretBytes> tokenData(HeldWallet&, const Arguments& arguments) {
 }
 
 Result<SecretBytes> tokenResult(HeldWallet&, const Arguments& arguments) {
-  // The count comes first: a wrong number of arguments is "E_TX_PARAMS" before any is read.
+  // The count comes first: a wrong number of arguments is "E_TX_PARAMS" before any is read. Then the
+  // answer is decoded, and only then is the kind read: an unusable answer is "E_TOKEN_DATA" whatever
+  // the kind argument holds.
   if (arguments.count() != 2) return error("E_TX_PARAMS");
-  Result<std::vector<std::string>> texts = all_texts(arguments);
-  if (!texts) return texts.take_error();
-  Result<token::TokenValue> value = token::tokenResult(*texts);
+  Result<std::string_view> answer = arguments.Text(1);
+  if (!answer) return answer.take_error();
+  Result<Bytes> data = token::tokenResultData(*answer);
+  if (!data) return data.take_error();
+  Result<std::string_view> kind = arguments.Text(0);
+  if (!kind) return kind.take_error();
+  Result<token::TokenValue> value = token::tokenUnpack(*kind, *data);
   if (!value) return value.take_error();
   return token_value_json(*value);
 }

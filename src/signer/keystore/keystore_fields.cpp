@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "signer/json/json.h"
 
@@ -71,6 +72,23 @@ Field version_field(std::int64_t& out) {
           }};
 }
 
+// Numbers among the KDF parameters are double-precision values wherever they sit, so a literal beyond
+// that range fails the read even in a member nobody uses. Walked with a stack of its own: the nesting
+// is the document's.
+Status check_numbers_are_doubles(const Value& value) {
+  std::vector<const Value*> pending = {&value};
+  while (!pending.empty()) {
+    const Value* next = pending.back();
+    pending.pop_back();
+    if (next->kind == Kind::number) {
+      if (Result<double> number = json::to_double(next->text); !number) return number.take_error();
+    }
+    for (const Value& item : next->items) pending.push_back(&item);
+    for (const json::Member& member : next->members) pending.push_back(&member.value);
+  }
+  return {};
+}
+
 Field kdf_params_field(std::map<std::string, Value>& out) {
   return {"kdfparams", [&out](const Value& value) -> Status {
             if (value.kind == Kind::null) {
@@ -78,7 +96,10 @@ Field kdf_params_field(std::map<std::string, Value>& out) {
               return {};
             }
             if (value.kind != Kind::object) return type_error("kdfparams", "an object");
-            for (const json::Member& member : value.members) out[member.name] = member.value;
+            for (const json::Member& member : value.members) {
+              if (Status numbers = check_numbers_are_doubles(member.value); !numbers) return numbers;
+              out[member.name] = member.value;
+            }
             return {};
           }};
 }

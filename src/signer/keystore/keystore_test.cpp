@@ -117,6 +117,9 @@ TEST(Keystore, ReadingFailures) {
       {"id with a misplaced hyphen", replaced(good, id, id.substr(0, 7) + "-0" + id.substr(9)), "invalid UUID format"},
       {"id with a non-digit", replaced(good, id, "x" + id.substr(1)), "invalid UUID format"},
       {"urn prefix misspelt", replaced(good, id, "urn:uuld:" + id), "invalid urn prefix: \"urn:uuld:\""},
+      // Only letters match in either case: U+001A differs from ":" by the case bit alone.
+      {"urn prefix with control characters for colons", replaced(good, id, "urn\\u001auuid\\u001a" + id),
+       "invalid urn prefix: \"urn\\x1auuid\\x1a\""},
       {"cipher in capitals", replaced(good, "aes-256-gcm", "AES-256-GCM"), "cipher not supported: AES-256-GCM"},
       {"other kdf", replaced(good, "\"argon2id\"", "\"scrypt\""), "unsupported KDF: scrypt"},
       {"other kdf and no salt", replaced(replaced(good, "\"argon2id\"", "\"scrypt\""), "\"salt\"", "\"pepper\""), ""},
@@ -137,6 +140,13 @@ TEST(Keystore, ReadingFailures) {
       {"t beyond 32 bits", replaced(good, "\"t\":1", "\"t\":4294967297"), ""},
       {"p beyond 8 bits", replaced(good, "\"p\":1", "\"p\":257"), ""},
       {"no t", replaced(good, ",\"t\":1", ""), ""},
+      // Every number in kdfparams is read as a double, used or not.
+      {"unused parameter beyond a double", replaced(good, "{\"dklen\"", "{\"junk\":1e400,\"dklen\""),
+       "json: number out of range"},
+      {"nested parameter beyond a double", replaced(good, "{\"dklen\"", "{\"junk\":[0,{\"x\":-2e308}],\"dklen\""),
+       "json: number out of range"},
+      {"replaced parameter beyond a double", replaced(good, "{\"dklen\"", "{\"t\":1e999,\"dklen\""),
+       "json: number out of range"},
   };
   for (const Case& c : cases) {
     Result<Key> read = DecryptKey(c.text, kPassword);
@@ -171,6 +181,8 @@ TEST(Keystore, ReadingAccepts) {
       {"later crypto member merges", replaced(good, ",\"id\"", ",\"crypto\":{\"cipher\":\"aes-256-gcm\"},\"id\"")},
       {"t as 1.5", replaced(good, "\"t\":1", "\"t\":1.5")},
       {"later version wins", replaced(good, "\"version\":1", "\"version\":7,\"version\":1")},
+      {"unused parameter too small for a double", replaced(good, "{\"dklen\"", "{\"junk\":[1e-400],\"dklen\"")},
+      {"huge number outside kdfparams", replaced(good, "{\"address\"", "{\"extra\":1e400,\"address\"")},
   };
   const Address expected = fixed_wallet().GetAddress();
   for (const auto& [name, text] : cases) {

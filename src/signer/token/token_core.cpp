@@ -97,12 +97,18 @@ Result<std::string> tokenData(const std::vector<std::string>& arguments) {
   return hexutil::Encode(*data);
 }
 
-Result<TokenValue> tokenResult(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2) return error("E_TX_PARAMS");
-  const std::string_view hex = unicode::TrimWhiteSpace(arguments[1]);
+Result<Bytes> tokenResultData(std::string_view answer) {
+  const std::string_view hex = unicode::TrimWhiteSpace(answer);
   if (!hexutil::CheckData(hex).ok() || hexutil::DataSize(hex) > kMaxResultBytes) return error("E_TOKEN_DATA");
   Result<Bytes> result = hexutil::Decode(hex);
   if (!result) return error("E_TOKEN_DATA");
+  return result;
+}
+
+Result<TokenValue> tokenResult(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2) return error("E_TX_PARAMS");
+  Result<Bytes> result = tokenResultData(arguments[1]);
+  if (!result) return result.take_error();
   return tokenUnpack(arguments[0], *result);
 }
 

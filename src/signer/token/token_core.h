@@ -22,6 +22,10 @@ Result<Bytes> tokenPack(std::string_view kind, const std::vector<std::string>& a
 // The value of a token call's answer.
 Result<TokenValue> tokenUnpack(std::string_view kind, ByteView result);
 
+// The bytes of a token call's answer: its hex data trimmed of white space and decoded; "E_TOKEN_DATA"
+// when it is not hex data or longer than 4,096 bytes.
+Result<Bytes> tokenResultData(std::string_view answer);
+
 // The module functions: every argument already read as text, the kind first. tokenData answers "0x" and
 // the call data in lower-case hex; tokenResult takes the kind and the answer's hex data.
 Result<std::string> tokenData(const std::vector<std::string>& arguments);

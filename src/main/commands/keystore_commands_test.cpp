@@ -103,6 +103,31 @@ TEST_F(KeystoreCommands, SaveRefusesBadTextsAndUnreadableStoredFilesBeforeAsking
   EXPECT_TRUE(fake.dialogs.confirms.empty());
 }
 
+// A stored file over the size limit that is not text either is an unreadable file: it is neither
+// offered for replacement nor removed. One that is text is offered, as the "cannot be read" wallet.
+TEST_F(KeystoreCommands, AnOversizedStoredFileIsReadableOnlyWhenItIsText) {
+  const std::string utf8_error = "E_KS_IO: stream did not contain valid UTF-8";
+  const std::string not_text = std::string(70'000, ' ') + "\xff";
+  store(not_text);
+  EXPECT_EQ(ks_load(fake.services), Reply::failure(utf8_error));
+  EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt), Reply::failure(utf8_error));
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::failure(utf8_error));
+  EXPECT_TRUE(fake.dialogs.confirms.empty());
+  EXPECT_EQ(file_contents(fake.keystore()), not_text) << "neither replaced nor removed";
+  EXPECT_TRUE(backups_in(fake.folder.path()).empty());
+
+  const std::string text = std::string(70'000, ' ');
+  store(text);
+  EXPECT_EQ(ks_load(fake.services), Reply::failure("E_KS_TOO_BIG"));
+  fake.dialogs.answer = false;
+  EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::value("false"));
+  EXPECT_TRUE(fake.dialogs.confirms.back().message.starts_with("Wallet  will be removed from the app."));
+  fake.dialogs.answer = true;
+  EXPECT_EQ(ks_save(fake.services, keystore_text('a'), std::nullopt), Reply::value("null"));
+  EXPECT_NE(fake.dialogs.confirms.back().message.find("(the existing wallet file cannot be read)"), std::string::npos);
+  EXPECT_EQ(file_contents(fake.keystore()), keystore_text('a'));
+}
+
 TEST_F(KeystoreCommands, DeleteAsksAndMovesTheKeystoreAway) {
   EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::value("true")) << "nothing stored";
   EXPECT_TRUE(fake.dialogs.confirms.empty());

@@ -1,8 +1,10 @@
 #include "main/store/file_read.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "main/store/ks_io_error.h"
@@ -10,32 +12,64 @@
 
 namespace vltr::shell {
 
+namespace {
+
+const char* const kNotText = "E_KS_IO: stream did not contain valid UTF-8";
+
+// How many bytes at the end of `bytes` begin a UTF-8 sequence that the next read may complete (0 to 3).
+std::size_t incomplete_tail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its sequence began further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
+// Reads the open file: keeps its first max_bytes + 1 bytes and checks every byte read for UTF-8.
+Result<std::string> read_text(int file, std::size_t max_bytes) {
+  struct stat info {};
+  if (::fstat(file, &info) != 0) return ks_io({errno, std::generic_category()});
+  // Whether a file is text depends on all its bytes, so a plain file is read to its end. Anything else
+  // (a device, a pipe) may never end, and is read only as far as anything is kept.
+  const bool to_the_end = S_ISREG(info.st_mode);
+  std::string kept;
+  std::string unchecked;  // the bytes after the last complete character read so far
+  bool at_end = false;
+  char chunk[8192];
+  while (to_the_end || kept.size() <= max_bytes) {
+    const ssize_t got = ::read(file, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ks_io({errno, std::generic_category()});
+    if (got == 0) {
+      at_end = true;
+      break;
+    }
+    const std::string_view bytes(chunk, static_cast<std::size_t>(got));
+    if (kept.size() <= max_bytes) kept.append(bytes.substr(0, std::min(bytes.size(), max_bytes + 1 - kept.size())));
+    unchecked.append(bytes);
+    const std::size_t complete = unchecked.size() - incomplete_tail(unchecked);
+    if (!json::is_utf8(std::string_view(unchecked).substr(0, complete))) return error(kNotText);
+    unchecked.erase(0, complete);
+  }
+  // A character cut off by the end of the file.
+  if (at_end && !unchecked.empty()) return error(kNotText);
+  return kept;
+}
+
+}  // namespace
+
 Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::path& path, std::size_t max_bytes) {
   const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
     return ks_io({errno, std::generic_category()});
   }
-  std::string text;
-  char chunk[8192];
-  while (text.size() <= max_bytes) {
-    const ssize_t got = ::read(file, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const std::error_code failure(errno, std::generic_category());
-      ::close(file);
-      return ks_io(failure);
-    }
-    if (got == 0) break;
-    text.append(chunk, static_cast<std::size_t>(got));
-  }
+  Result<std::string> text = read_text(file, max_bytes);
   ::close(file);
-  if (text.size() > max_bytes) {
-    text.resize(max_bytes + 1);
-    return std::optional<std::string>(std::move(text));
-  }
-  if (!json::is_utf8(text)) return error("E_KS_IO: stream did not contain valid UTF-8");
-  return std::optional<std::string>(std::move(text));
+  if (!text) return text.take_error();
+  return std::optional<std::string>(std::move(text).value());
 }
 
 }  // namespace vltr::shell

@@ -31,16 +31,59 @@ TEST(ReadFileIfExists, TellsTextAbsenceAndErrorsApart) {
   EXPECT_TRUE(folder.error().starts_with("E_KS_IO: ")) << folder.error();
 }
 
-TEST(ReadFileIfExists, StopsOneByteBeyondTheLimit) {
+TEST(ReadFileIfExists, KeepsOneByteBeyondTheLimit) {
   testing::TempFolder temp;
   const auto path = temp.path() / "keystore.json";
   write(path, std::string(10, 'a'));
   EXPECT_EQ(read_file_if_exists(path, 10)->value(), std::string(10, 'a'));
   write(path, std::string(100'000, 'a'));
-  EXPECT_EQ((**read_file_if_exists(path, 10)).size(), 11u);
-  // Beyond the limit the bytes are not checked: the size alone refuses them.
-  write(path, std::string(20, '\xff'));
-  EXPECT_EQ((**read_file_if_exists(path, 10)).size(), 11u);
+  EXPECT_EQ(read_file_if_exists(path, 10)->value(), std::string(11, 'a'));
+}
+
+// unit repeated until the text is at least size bytes long.
+std::string repeated(const std::string& unit, std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += unit;
+  return text;
+}
+
+// A file over the limit is still text or not as a whole: the bytes beyond the limit are checked, not kept.
+TEST(ReadFileIfExists, AFileOverTheLimitIsCheckedToItsEnd) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool text;
+  } cases[] = {
+      {"invalid bytes only", std::string(20, '\xff'), false},
+      {"an invalid byte at the very end", std::string(100'000, 'a') + "\xff", false},
+      {"a sequence cut off at the end", std::string(100'000, 'a') + "\xe2\x82", false},
+      {"an encoded surrogate far beyond the limit", std::string(70'000, 'a') + "\xed\xa0\x80" + "a", false},
+      {"characters across every read boundary",
+       repeated("\xe2\x82\xac"
+                "a",
+                100'000),
+       true},
+      {"characters of four bytes", repeated("\xf0\x9f\x94\x91", 100'000), true},
+  };
+  testing::TempFolder temp;
+  const auto path = temp.path() / "keystore.json";
+  for (const auto& c : cases) {
+    write(path, c.bytes);
+    const auto read = read_file_if_exists(path, 10);
+    if (!c.text) {
+      EXPECT_EQ(read.error(), "E_KS_IO: stream did not contain valid UTF-8") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(read) << c.what << ": " << read.error();
+    EXPECT_EQ(read->value(), c.bytes.substr(0, 11)) << c.what;
+  }
+}
+
+// A file whose size says nothing, such as a device, is read only up to the limit.
+TEST(ReadFileIfExists, AnEndlessFileIsReadOnlyToTheLimit) {
+  const auto read = read_file_if_exists("/dev/zero", 10);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->value(), std::string(11, '\0'));
 }
 
 }  // namespace

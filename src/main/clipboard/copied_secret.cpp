@@ -79,8 +79,9 @@ Status copy_secret(CommandServices& services, std::string_view text) {
   Clipboard& clipboard = services.clipboard;
   if (!open_clipboard(clipboard, services.pause)) return error("E_CLIP");
   const bool placed = place_secret(clipboard, text);
-  clipboard.close();
-  if (!placed) return error("E_CLIP");
+  // close() comes first: the session ends either way, and only its hand-over puts the text out.
+  const bool handed_over = clipboard.close();
+  if (!placed || !handed_over) return error("E_CLIP");
 
   const std::uint64_t hash = secret_hash(text);
   CopiedSecretGuard copied = lock_copied_secret(services.statics);

@@ -91,6 +91,16 @@ TEST_F(CopiedSecret, MarkerFailures) {
   EXPECT_FALSE(clipboard().is_open);
 }
 
+// What a session sets reaches the clipboard only when the session ends; a copy whose hand-over fails has
+// copied nothing.
+TEST_F(CopiedSecret, AFailedHandOverIsAFailedCopy) {
+  ASSERT_TRUE(copy_secret(fake.services, "first"));
+  clipboard().refuse_hand_over = true;
+  EXPECT_EQ(copy_secret(fake.services, "second").error(), "E_CLIP");
+  EXPECT_EQ(remembered(), secret_hash("first")) << "the earlier copy stays remembered";
+  EXPECT_FALSE(clipboard().is_open);
+}
+
 TEST_F(CopiedSecret, ClearEmptiesOnlyWhileTheClipboardHoldsTheSecret) {
   ASSERT_TRUE(copy_secret(fake.services, "phrase"));
   ASSERT_TRUE(clear_copied_secret(fake.services));

@@ -19,8 +19,9 @@ class Clipboard {
 
   // One attempt to open the clipboard without an owner window; false when it is busy.
   virtual bool open() = 0;
-  // Ends the session opened by open(); what was set during it becomes visible to other programs.
-  virtual void close() = 0;
+  // Ends the session opened by open(); what was set during it becomes visible to other programs. False
+  // when that hand-over failed: then nothing set during the session reached the clipboard.
+  virtual bool close() = 0;
   virtual bool empty() = 0;
 
   // Places a UTF-8 text as the clipboard's text; false when it cannot be placed.

@@ -99,7 +99,10 @@ class FakeClipboard final : public Clipboard {
     is_open = true;
     return true;
   }
-  void close() override { is_open = false; }
+  bool close() override {
+    is_open = false;
+    return !refuse_hand_over;
+  }
   bool empty() override {
     if (!is_open) return false;
     contents.clear();
@@ -143,6 +146,8 @@ class FakeClipboard final : public Clipboard {
   int empties = 0;
   bool is_open = false;
   bool fail_text = false;
+  // close() reports that what the session set did not reach the clipboard.
+  bool refuse_hand_over = false;
   std::string unregistrable;
   std::optional<ClipboardFormat> failing_marker;
 };

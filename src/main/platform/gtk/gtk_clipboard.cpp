@@ -55,18 +55,20 @@ bool GtkClipboardAccess::set_marker(ClipboardFormat, std::uint32_t value) {
   return true;
 }
 
-void GtkClipboardAccess::close() {
+bool GtkClipboardAccess::close() {
+  bool handed_over = true;
   if (staged_text_) {
-    take_ownership();
+    handed_over = take_ownership();
   } else if (emptied_) {
-    give_up_ownership();
+    handed_over = give_up_ownership();
   }
   emptied_ = false;
   staged_text_.reset();
   staged_hint_ = false;
+  return handed_over;
 }
 
-void GtkClipboardAccess::take_ownership() {
+bool GtkClipboardAccess::take_ownership() {
   GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(targets, text_target);
   if (staged_hint_) gtk_target_list_add(targets, gdk_atom_intern_static_string(kPasswordManagerHint), 0, hint_target);
@@ -78,18 +80,21 @@ void GtkClipboardAccess::take_ownership() {
                                        &GtkClipboardAccess::forget, this) == TRUE;
   gtk_target_table_free(table, count);
   gtk_target_list_unref(targets);
-  if (!owner_) return;
+  if (!owner_) return false;
   offered_text_.text = std::move(staged_text_->text);
+  return true;
 }
 
-void GtkClipboardAccess::give_up_ownership() {
+bool GtkClipboardAccess::give_up_ownership() {
   // Taking the clipboard with nothing to offer and giving it up leaves it empty, whoever held it (a
   // clipboard manager may have taken our text over). GTK wants a target table even for no targets.
   static const GtkTargetEntry no_targets[1] = {};
   if (gtk_clipboard_set_with_data(clipboard_, no_targets, 0, &GtkClipboardAccess::offer, &GtkClipboardAccess::forget,
-                                  this) == TRUE) {
-    gtk_clipboard_clear(clipboard_);
+                                  this) != TRUE) {
+    return false;
   }
+  gtk_clipboard_clear(clipboard_);
+  return true;
 }
 
 void GtkClipboardAccess::offer(GtkClipboard*, GtkSelectionData* data, guint target, gpointer self) {

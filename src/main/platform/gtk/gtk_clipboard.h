@@ -22,7 +22,7 @@ class GtkClipboardAccess final : public Clipboard {
   GtkClipboardAccess& operator=(const GtkClipboardAccess&) = delete;
 
   bool open() override;
-  void close() override;
+  bool close() override;
   bool empty() override;
   bool set_text(std::string_view utf8) override;
   std::optional<ClipboardFormat> register_format(std::string_view name) override;
@@ -33,8 +33,8 @@ class GtkClipboardAccess final : public Clipboard {
  private:
   static void offer(GtkClipboard* clipboard, GtkSelectionData* data, guint target, gpointer self);
   static void forget(GtkClipboard* clipboard, gpointer self);
-  void take_ownership();
-  void give_up_ownership();
+  bool take_ownership();
+  bool give_up_ownership();
 
   GtkClipboard* clipboard_;
   // What the session staged, put on the clipboard at close().

@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     }
   });
   gtk_main();
-  shell.stop_main_thread_jobs();
+  shell.stop();
   return 0;
 }

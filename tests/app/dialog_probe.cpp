@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   probe::DialogProbe dialog_probe(shell.services());
   probe::read_commands([&dialog_probe](std::string_view command) { dialog_probe.run(command); });
   gtk_main();
-  shell.stop_main_thread_jobs();
+  shell.stop();
   gtk_widget_destroy(window);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <stdexcept>
 
 #include "main/bridge/native_statics.h"
@@ -21,7 +22,9 @@ TEST(PoisonableLock, AHolderThatFailsPoisonsItForEveryLaterTaking) {
       *guard = 2;
       throw std::runtime_error("the task fails");
     });
-    pool.spawn([] {});  // the worker survives the failure
+    std::promise<void> next_ran;
+    pool.spawn([&] { next_ran.set_value(); });  // the worker survives the failure
+    next_ran.get_future().wait();
   }
   auto guard = lock.take();
   EXPECT_TRUE(guard.poisoned());

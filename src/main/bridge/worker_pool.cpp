@@ -8,17 +8,27 @@ WorkerPool::WorkerPool(std::size_t workers) {
 }
 
 WorkerPool::~WorkerPool() {
+  stop();
+}
+
+void WorkerPool::stop() {
+  std::deque<std::function<void()>> dropped;
   {
     const std::lock_guard<std::mutex> hold(mutex_);
     stopping_ = true;
+    dropped.swap(queue_);
   }
   wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  dropped.clear();  // outside the lock, and without waiting for the tasks under way
+  for (std::thread& worker : workers_) {
+    if (worker.joinable()) worker.join();
+  }
 }
 
 void WorkerPool::spawn(std::function<void()> task) {
   {
     const std::lock_guard<std::mutex> hold(mutex_);
+    if (stopping_) return;
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();
@@ -30,7 +40,7 @@ void WorkerPool::work() {
     {
       std::unique_lock<std::mutex> hold(mutex_);
       wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      if (stopping_) return;
       task = std::move(queue_.front());
       queue_.pop_front();
     }

@@ -17,12 +17,17 @@ namespace vltr::shell {
 class WorkerPool final : public TaskRunner {
  public:
   explicit WorkerPool(std::size_t workers);
-  // Lets the workers finish every task already started or queued, then joins them.
+  // Stops the pool (see stop()).
   ~WorkerPool() override;
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // Dropped once the pool has stopped.
   void spawn(std::function<void()> task) override;
+
+  // Called when the program's window has gone: tasks not yet started are dropped, tasks under way are
+  // waited for and the workers joined. Later calls do nothing.
+  void stop();
 
  private:
   void work();

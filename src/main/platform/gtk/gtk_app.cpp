@@ -56,7 +56,7 @@ CommandServices& GtkApp::command_services() {
 
 void GtkApp::shut_down() {
   windows_.clear();
-  services_.stop_main_thread_jobs();
+  services_.stop();
 }
 
 }  // namespace vltr::shell

@@ -30,8 +30,8 @@ class GtkApp final : public App {
   Status open_url(const std::string& address) override;
   CommandServices& command_services() override;
 
-  // Once the event loop has ended: drops the windows (and the handles their handlers hold) and stops
-  // queuing work for the main thread.
+  // Once the event loop has ended: drops the windows (and the handles their handlers hold), stops
+  // queuing work for the main thread and ends the command tasks (see GtkCommandServices::stop).
   void shut_down();
 
  private:

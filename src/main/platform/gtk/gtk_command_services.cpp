@@ -36,7 +36,8 @@ struct GtkCommandServices::Parts {
   GtkMainThread main_thread;
   GtkDialogs dialogs;
   GtkClipboardAccess clipboard;
-  // Declared after what its tasks use, so that it is joined before they go.
+  // Declared after what its tasks use and before the services that refer to it; since its tasks use
+  // those services too, it is stopped before any member goes (see stop()).
   WorkerPool workers{kWorkers};
   CommandServices services;
 };
@@ -45,16 +46,17 @@ GtkCommandServices::GtkCommandServices(std::function<GtkWindow*()> parent_window
     : parts_(std::make_unique<Parts>(std::move(parent_window))) {}
 
 GtkCommandServices::~GtkCommandServices() {
-  // Workers waiting for the main thread must be let go before they are joined.
-  parts_->main_thread.stop();
+  stop();
 }
 
 CommandServices& GtkCommandServices::services() {
   return parts_->services;
 }
 
-void GtkCommandServices::stop_main_thread_jobs() {
+void GtkCommandServices::stop() {
+  // Workers waiting for the main thread must be let go before they are joined.
   parts_->main_thread.stop();
+  parts_->workers.stop();
 }
 
 }  // namespace vltr::shell

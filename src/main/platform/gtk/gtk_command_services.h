@@ -23,8 +23,9 @@ class GtkCommandServices {
   CommandServices& services();
 
   // Call once the event loop has ended (after the exit clearing): jobs for the main thread are dropped
-  // from then on, and workers waiting for one are released.
-  void stop_main_thread_jobs();
+  // from then on and workers waiting for one are released; tasks not yet started never start, and the
+  // tasks under way are waited for, while everything they use still exists. Also done on destruction.
+  void stop();
 
  private:
   struct Parts;

@@ -93,6 +93,20 @@ Reply run_task(CommandServices& services, Command command, CommandArguments& arg
   }
 }
 
+// A task command's body, answered even when it fails with an exception: with the poisoned-lock text
+// when it failed holding one of the program's locks (as later takers of that lock will report), else
+// with the bridge's own text. The page's call is answered either way.
+Reply run_task_answered(CommandServices& services, Command command, const Invocation& invocation) {
+  const unsigned poisoned_before = locks_poisoned_on_this_thread();
+  try {
+    CommandArguments arguments(invocation.command, invocation.arguments_json);
+    return run_task(services, command, arguments);
+  } catch (...) {
+    if (locks_poisoned_on_this_thread() != poisoned_before) return Reply::failure(POISONED_LOCK_TEXT);
+    return Reply::failure("command " + invocation.command + " failed");
+  }
+}
+
 bool runs_inline(Command command) {
   return command == Command::ks_load || command == Command::copy_secret || command == Command::update_available;
 }
@@ -118,11 +132,7 @@ bool dispatch_command(CommandServices& services, Invocation invocation) {
     return true;
   }
   services.tasks.spawn([&services, command, invocation = std::move(invocation)]() mutable {
-    Reply reply;
-    {
-      CommandArguments arguments(invocation.command, invocation.arguments_json);
-      reply = run_task(services, command, arguments);
-    }
+    Reply reply = run_task_answered(services, command, invocation);
     services.main_thread.post(
         [respond = std::move(invocation.respond), reply = std::move(reply)]() mutable { respond(std::move(reply)); });
   });

@@ -104,6 +104,23 @@ TEST(CommandBridge, PoisonedLocksAsEachTakerReportsThem) {
   EXPECT_EQ(dispatched(fake, "ks_load", "{}"), Reply::value("null")) << "takes no lock";
 }
 
+// A task that fails still answers its call, once: with the poisoned-lock text when it failed holding a
+// lock (which later takers then report as poisoned), else with the bridge's own text.
+TEST(CommandBridge, ATaskThatFailsIsAnswered) {
+  const std::string poisoned = "poisoned lock: another task failed inside";
+  const std::string json = nlohmann::json(keystore_text('b')).dump();
+  testing::FakeServices fake;
+  std::ofstream(fake.keystore()) << keystore_text('a');
+  fake.dialogs.fail = true;
+  EXPECT_EQ(dispatched(fake, "ks_save", R"({"json":)" + json + "}"), Reply::failure(poisoned))
+      << "it held the keystore lock";
+  EXPECT_EQ(dispatched(fake, "save_backup", R"({"json":)" + json + R"(,"name":"x.json"})"),
+            Reply::failure("command save_backup failed"))
+      << "it held no lock";
+  fake.dialogs.fail = false;
+  EXPECT_EQ(dispatched(fake, "ks_delete", "{}"), Reply::failure("E_KS_IO: " + poisoned));
+}
+
 TEST(CommandBridge, PendingUpdateAndABusyInstall) {
   testing::FakeServices fake;
   *fake.statics.PENDING_UPDATE.take() = UpdateRecord{"1.2.3"};

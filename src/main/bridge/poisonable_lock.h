@@ -11,6 +11,16 @@ namespace vltr::shell {
 
 inline constexpr const char* POISONED_LOCK_TEXT = "poisoned lock: another task failed inside";
 
+namespace poisoning {
+inline thread_local unsigned poisoned_here = 0;
+}  // namespace poisoning
+
+// How many times a failure on the calling thread has poisoned a lock. A task runner compares it before
+// and after a task that failed to tell whether the task failed while holding a lock.
+inline unsigned locks_poisoned_on_this_thread() {
+  return poisoning::poisoned_here;
+}
+
 template <class T>
 class PoisonableLock {
  public:
@@ -22,7 +32,10 @@ class PoisonableLock {
     Guard(Guard&& other) noexcept = default;
     Guard& operator=(Guard&&) = delete;
     ~Guard() {
-      if (hold_.owns_lock() && std::uncaught_exceptions() > failures_) lock_->poisoned_.store(true);
+      if (hold_.owns_lock() && std::uncaught_exceptions() > failures_) {
+        lock_->poisoned_.store(true);
+        ++poisoning::poisoned_here;
+      }
     }
 
     // True when an earlier holder failed while holding the lock.

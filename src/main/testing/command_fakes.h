@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,11 +40,12 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Answers each dialog from a script and records what it was shown. With hold() set, a confirmation
-// waits until release() (for tests of what goes on while a dialog is open).
+// Answers each dialog from a script (or fails, if asked to) and records what it was shown. With hold() set, a
+// confirmation waits until release() (for tests of what goes on while a dialog is open).
 class FakeDialogs final : public Dialogs {
  public:
   bool confirm_dialog(const ConfirmDialog& dialog) override {
+    if (fail) throw std::runtime_error("the dialog failed");
     std::unique_lock<std::mutex> hold(mutex_);
     confirms.push_back(dialog);
     changed_.notify_all();
@@ -51,6 +53,7 @@ class FakeDialogs final : public Dialogs {
     return answer;
   }
   Result<std::optional<std::filesystem::path>> choose_save_path(const SaveDialog& dialog) override {
+    if (fail) throw std::runtime_error("the dialog failed");
     const std::lock_guard<std::mutex> hold(mutex_);
     saves.push_back(dialog);
     return save_answer;
@@ -74,6 +77,8 @@ class FakeDialogs final : public Dialogs {
   }
 
   bool answer = true;
+  // Both dialogs fail with an exception instead of answering.
+  bool fail = false;
   Result<std::optional<std::filesystem::path>> save_answer = std::optional<std::filesystem::path>();
   std::vector<ConfirmDialog> confirms;
   std::vector<SaveDialog> saves;

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   using namespace vltr::shell;
   gtk_init(&argc, &argv);
-  GtkCommandServices shell([] { return static_cast<GtkWindow*>(nullptr); });
+  GtkCommandServices shell("Veltranoma Wallet", [] { return static_cast<GtkWindow*>(nullptr); });
   CommandServices& services = shell.services();
 
   probe::read_commands([&services](std::string_view command) {

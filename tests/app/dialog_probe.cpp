@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "Dialog probe");
   gtk_window_set_default_size(GTK_WINDOW(window), 400, 300);
   gtk_widget_show(window);
-  GtkCommandServices shell([window] { return GTK_WINDOW(window); });
+  GtkCommandServices shell("Veltranoma Wallet", [window] { return GTK_WINDOW(window); });
   probe::DialogProbe dialog_probe(shell.services());
   probe::read_commands([&dialog_probe](std::string_view command) { dialog_probe.run(command); });
   gtk_main();

@@ -4,7 +4,7 @@
 #   - the replace and remove confirmations, in English and Vietnamese, show the exact title, a warning
 #     with the message asked for and exactly the two labelled buttons; only the OK-labelled button gives
 #     true, while the Cancel button, Return (Cancel is the default), Escape and closing give false;
-#   - the save dialog suggests the file name, offers the one filter "Keystore (JSON)" (which admits
+#   - the save dialog is titled with the product name, suggests the file name, offers the one filter "Keystore (JSON)" (which admits
 #     .json files only), returns the path the user chose, and nothing when cancelled or closed.
 # Exit code 77 (skipped) when the X tools are missing.
 set -euo pipefail
@@ -71,6 +71,8 @@ while IFS='|' read -r suggested action expected; do
   describe
   IFS=$'\t' read -r kind window shown_name filters only_json <<<"$answer"
   [ "$kind" = save ] || fail "save $suggested: $answer"
+  # No title of its own: the product name, every native dialog's default.
+  [ "$(xdotool getwindowname "$window")" = "Veltranoma Wallet" ] || fail "save $suggested: the title is '$(xdotool getwindowname "$window")'"
   [ "$shown_name" = "$suggested" ] || fail "save $suggested: the dialog suggests '$shown_name'"
   [ "$filters" = "Keystore (JSON)" ] || fail "save $suggested: the filters are '$filters'"
   [ "$only_json" = json-only ] || fail "save $suggested: the filter does not admit exactly the .json files"

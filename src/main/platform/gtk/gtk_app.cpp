@@ -12,7 +12,7 @@ GtkApp::GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&,
       command_handler_(std::move(command_handler)),
       on_window_closed_(std::move(on_window_closed)),
       context_(webkit_web_context_new()),
-      services_([this]() -> GtkWindow* {
+      services_(manifest.identity.product_name, [this]() -> GtkWindow* {
         const auto found = windows_.find("main");
         return found == windows_.end() ? nullptr : found->second->gtk_window();
       }) {

@@ -23,15 +23,12 @@ std::chrono::nanoseconds wall_clock() {
 }  // namespace
 
 struct GtkCommandServices::Parts {
-  explicit Parts(std::function<GtkWindow*()> parent_window)
-      : dialogs(main_thread, std::move(parent_window)), services{program_statics(),
-                                                                 [] { return keystore_dir(); },
-                                                                 dialogs,
-                                                                 clipboard,
-                                                                 main_thread,
-                                                                 workers,
-                                                                 &wall_clock,
-                                                                 [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }} {}
+  Parts(std::string dialog_title, std::function<GtkWindow*()> parent_window)
+      : dialogs(main_thread, std::move(dialog_title), std::move(parent_window)),
+        services{program_statics(), [] { return keystore_dir(); },
+                 dialogs,           clipboard,
+                 main_thread,       workers,
+                 &wall_clock,       [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }} {}
 
   GtkMainThread main_thread;
   GtkDialogs dialogs;
@@ -42,8 +39,8 @@ struct GtkCommandServices::Parts {
   CommandServices services;
 };
 
-GtkCommandServices::GtkCommandServices(std::function<GtkWindow*()> parent_window)
-    : parts_(std::make_unique<Parts>(std::move(parent_window))) {}
+GtkCommandServices::GtkCommandServices(std::string dialog_title, std::function<GtkWindow*()> parent_window)
+    : parts_(std::make_unique<Parts>(std::move(dialog_title), std::move(parent_window))) {}
 
 GtkCommandServices::~GtkCommandServices() {
   stop();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "main/bridge/command_services.h"
 
@@ -13,9 +14,10 @@ namespace vltr::shell {
 
 class GtkCommandServices {
  public:
-  // parent_window gives the window the dialogs stay above; it is asked each time a dialog opens, on
-  // the main thread, and may give null. Construct on the main thread, before the event loop runs.
-  explicit GtkCommandServices(std::function<GtkWindow*()> parent_window);
+  // dialog_title (the product name) titles the dialogs that have no title of their own. parent_window
+  // gives the window the dialogs stay above; it is asked each time a dialog opens, on the main thread,
+  // and may give null. Construct on the main thread, before the event loop runs.
+  GtkCommandServices(std::string dialog_title, std::function<GtkWindow*()> parent_window);
   ~GtkCommandServices();
   GtkCommandServices(const GtkCommandServices&) = delete;
   GtkCommandServices& operator=(const GtkCommandServices&) = delete;

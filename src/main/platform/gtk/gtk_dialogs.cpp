@@ -2,8 +2,8 @@
 
 namespace vltr::shell {
 
-GtkDialogs::GtkDialogs(MainThread& main_thread, std::function<GtkWindow*()> parent_window)
-    : main_thread_(main_thread), parent_window_(std::move(parent_window)) {}
+GtkDialogs::GtkDialogs(MainThread& main_thread, std::string default_title, std::function<GtkWindow*()> parent_window)
+    : main_thread_(main_thread), default_title_(std::move(default_title)), parent_window_(std::move(parent_window)) {}
 
 bool GtkDialogs::confirm_dialog(const ConfirmDialog& dialog) {
   bool accepted = false;
@@ -25,8 +25,9 @@ bool GtkDialogs::confirm_dialog(const ConfirmDialog& dialog) {
 Result<std::optional<std::filesystem::path>> GtkDialogs::choose_save_path(const SaveDialog& dialog) {
   Result<std::optional<std::filesystem::path>> chosen = std::optional<std::filesystem::path>();
   main_thread_.run_and_wait([&] {
-    GtkWidget* chooser = gtk_file_chooser_dialog_new(nullptr, parent_window_(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                     GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser =
+        gtk_file_chooser_dialog_new(default_title_.c_str(), parent_window_(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), dialog.suggested_name.c_str());
     GtkFileFilter* filter = gtk_file_filter_new();

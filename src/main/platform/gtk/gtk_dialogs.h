@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 
 #include "main/platform/dialogs.h"
 #include "main/platform/main_thread.h"
@@ -13,14 +14,16 @@ namespace vltr::shell {
 
 class GtkDialogs final : public Dialogs {
  public:
-  // parent_window is asked on the main thread each time a dialog opens and may give null.
-  GtkDialogs(MainThread& main_thread, std::function<GtkWindow*()> parent_window);
+  // default_title (the product name) titles a dialog that has no title of its own. parent_window is
+  // asked on the main thread each time a dialog opens and may give null.
+  GtkDialogs(MainThread& main_thread, std::string default_title, std::function<GtkWindow*()> parent_window);
 
   bool confirm_dialog(const ConfirmDialog& dialog) override;
   Result<std::optional<std::filesystem::path>> choose_save_path(const SaveDialog& dialog) override;
 
  private:
   MainThread& main_thread_;
+  std::string default_title_;
   std::function<GtkWindow*()> parent_window_;
 };
 

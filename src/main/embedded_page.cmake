@@ -35,8 +35,8 @@ add_custom_command(OUTPUT "${VLTR_ICON_DIR}/favicon.ico"
   DEPENDS "${VLTR_ICON_DIR}/icon-16.png" "${VLTR_ICON_DIR}/icon-32.png" "${VLTR_ICON_DIR}/icon-48.png" VERBATIM)
 
 # vltr_embed_page(TARGET FILES /key=path... HASHED /key...)
-# A file that does not exist (yet) is left out; the build notices when it appears. Generated files
-# (under the build tree) are always taken.
+# Every listed file is embedded: one that is missing, or a HASHED key that is not among the files, fails
+# the build rather than shipping a page without the file or a policy without the script's hash.
 function(vltr_embed_page target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FILES;HASHED")
   set(entries "")
@@ -47,14 +47,6 @@ function(vltr_embed_page target)
     string(SUBSTRING "${entry}" 0 ${eq} key)
     math(EXPR path_start "${eq} + 1")
     string(SUBSTRING "${entry}" ${path_start} -1 path)
-    string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build_tree)
-    if(NOT in_build_tree EQUAL 0)
-      file(GLOB present CONFIGURE_DEPENDS "${path}")
-      if(NOT present)
-        message(STATUS "${target}: ${key} is not embedded: ${path} does not exist")
-        continue()
-      endif()
-    endif()
     list(APPEND entries "${key}=${path}")
     list(APPEND depends "${path}")
     string(APPEND sources_list "${key}\t${path}\n")

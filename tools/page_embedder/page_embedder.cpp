@@ -3,10 +3,12 @@
 //
 //   page_embedder OUTPUT.cpp [--hash KEY]... KEY=PATH...
 //
-// Files are embedded in the order given; hash sources follow the order of the --hash options.
+// Files are embedded in the order given; hash sources follow the order of the --hash options. A file
+// that cannot be read, or a --hash KEY that names no file given, fails the run and writes nothing.
 
 #include <brotli/encode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -123,10 +125,16 @@ int main(int argc, char** argv) {
     }
     entries.push_back(std::move(entry));
   }
+  // A script without its hash would be refused by the policy the page is served with.
   std::vector<std::string> hashes;
-  for (const auto& key : hash_keys)
-    for (const auto& e : entries)
-      if (e.key == key) hashes.push_back(hash_source(e.bytes));
+  for (const auto& key : hash_keys) {
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.key == key; });
+    if (entry == entries.end()) {
+      std::cerr << "page_embedder: no file to hash for " << key << "\n";
+      return 1;
+    }
+    hashes.push_back(hash_source(entry->bytes));
+  }
 
   try {
     const std::string text = generate(entries, hashes);

@@ -12,15 +12,19 @@ const skip = moduleMissing || pageSourcesMissing;
 const VLTR = 10n ** 18n;
 const DESKTOP = { apiBase: 'https://wallet.example/', chains: { 79791: 'Testnet', 79793: 'Testnet v2' }, network: 'Testnet', version: '0.1.11', downloadUrl: 'https://example.com/download/' };
 
+let built;
 let pageDir;
 let wallet;
 let page;
 before(async () => {
   if (skip) return;
-  pageDir = buildPage().dir;
+  built = buildPage();
+  pageDir = built.dir;
   wallet = await loadVltrWallet();
   page = pageContext({ pageDir, wallet, shell: stubShell({}).shell });
 });
+
+after(() => built?.remove());
 
 /** A stand-in shell whose commands answer from `answers` (a value, or {reject: text}), recording each call. */
 function stubShell(answers) {

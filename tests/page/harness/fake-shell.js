@@ -1,7 +1,7 @@
 // A stand-in for the native shell's page global `__SHELL__.core.invoke`, backed by Node: the eight commands
 // behave as the native ones do (a keystore file with backups, confirmation and save dialogs, the copied-secret
 // clipboard, the update record), the dialogs answer what the test scripted, and every call is recorded.
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -118,6 +118,11 @@ export class FakeShell {
 
   backups() {
     return readdirSync(this.dir).filter((n) => n.startsWith('keystore.json.')).sort();
+  }
+
+  /** Deletes the stand-in's folder: the keystore, its backups and the exported files. */
+  remove() {
+    rmSync(this.dir, { recursive: true, force: true });
   }
 
   commands(cmd) {

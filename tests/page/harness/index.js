@@ -73,10 +73,13 @@ export async function openWallet(browser, t, options = {}) {
     for (const c of closers.reverse()) await c().catch(() => {});
   };
   try {
-    const { dir, settings } = buildPage({ apiBase: net.base, sampleToken79791: net.devnet.ledger.token.address });
+    const built = buildPage({ apiBase: net.base, sampleToken79791: net.devnet.ledger.token.address });
+    closers.push(async () => built.remove());
+    const { dir, settings } = built;
     const server = await servePage(dir, net.base);
     closers.push(() => server.close());
     const shell = new FakeShell();
+    closers.push(async () => shell.remove());
     if (options.keystore) shell.store(options.keystore);
     options.shell?.(shell);
 

@@ -1,6 +1,6 @@
 // Builds the page with the page tool into a temporary folder, with the wallet server of the test as apiBase.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -30,7 +30,10 @@ const { APP_SOURCES } = await import(tool);
 const missing = APP_SOURCES.filter((name) => !existsSync(join(root, 'page/app', name)));
 export const pageSourcesMissing = missing.length ? `page/app/ lacks ${missing.join(', ')}` : false;
 
-/** Runs the page tool; returns the folder with index.html, app.js and the rest, and the settings used. */
+/**
+ * Runs the page tool; returns the folder with index.html, app.js and the rest (`dir`), the settings used, and
+ * `remove`, which deletes what the build wrote.
+ */
 export function buildPage(overrides = {}) {
   const settings = { ...pageSettings(), ...overrides };
   const dir = mkdtempSync(join(tmpdir(), 'vltr-page-'));
@@ -38,5 +41,5 @@ export function buildPage(overrides = {}) {
   writeFileSync(settingsFile, JSON.stringify(settings));
   const out = join(dir, 'page');
   execFileSync(process.execPath, [tool, '--settings', settingsFile, '--out', out], { stdio: ['ignore', 'ignore', 'pipe'] });
-  return { dir: out, settings };
+  return { dir: out, settings, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }

@@ -37,7 +37,9 @@ async function loadNetworkOnce() {
     try {
       res = await fetchLimited(Platform.api('api/config'));
     } catch (e) {
-      setOffline(true);
+      // fetch fails with a TypeError when no connection could be made (or the request ran out of time);
+      // an answer that was too large did connect.
+      if (e instanceof TypeError) setOffline(true);
       throw e;
     }
     let cfg = JSON.parse(res.text);

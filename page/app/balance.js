@@ -72,10 +72,12 @@ async function refresh() {
 // ---- History.
 
 // A server entry the page can show, with its value as a BigInt, or null: it needs a text hash and a value
-// that is a "0x" quantity or decimal text (missing counts as 0). Entries that fail are left out, so that
-// one bad entry cannot stop every later update of the list.
+// that is a "0x" quantity or decimal text (missing counts as 0), and none of the fields it shows as text
+// may be a list, whose conversion to text recurses through its nesting. Entries that fail are left out,
+// so that one bad entry cannot stop every later update of the list.
 function historyEntry(x) {
   if (x === null || typeof x !== 'object' || typeof x.hash !== 'string') return null;
+  if (['from', 'to', 'block', 'time'].some((k) => Array.isArray(x[k]))) return null;
   let value = 0n;
   if (x.value !== undefined && x.value !== null) {
     if (typeof x.value !== 'string' || !/^(0[xX][0-9a-fA-F]{1,64}|[0-9]{1,78})$/.test(x.value)) return null;
@@ -105,7 +107,11 @@ async function loadHistory() {
   const now = Date.now();
   const pending = getPending().filter((r) => r !== null && typeof r === 'object' && typeof r.hash === 'string' &&
     !listed.has(r.hash.toLowerCase()) && typeof r.time === 'number' && now - r.time < PENDING_LIFE_MS);
-  setPending(pending);
+  try {
+    setPending(pending);
+  } catch {
+    // A page storage with no room left: the list is pruned at the next load; it is still shown now.
+  }
 
   $('histInfo').textContent = note;
   const items = [...pending.map((r) => historyItem(r, true)), ...entries.map((x) => historyItem(x, false))];

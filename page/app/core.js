@@ -103,9 +103,12 @@ function hex(value) {
   return '0x' + BigInt(value).toString(16);
 }
 
-// A node's "0x" quantity as a BigInt; anything else is refused.
+// A node's "0x" quantity as a BigInt; anything else is refused. No quantity is wider than 256 bits: a
+// longer text would only cost seconds of decimal conversion on the page's thread at every refresh. Only
+// a text is quoted in the failure, since turning a deeply nested answer into text would recurse.
 function quantity(value) {
-  if (typeof value !== 'string' || !/^0x[0-9a-fA-F]+$/.test(value)) throw new Error(`not a quantity: ${short(value)}`);
+  if (typeof value !== 'string') throw new Error(`not a quantity: ${typeof value}`);
+  if (!/^0x[0-9a-fA-F]{1,64}$/.test(value)) throw new Error(`not a quantity: ${short(value)}`);
   return BigInt(value);
 }
 
@@ -237,6 +240,10 @@ let modalSeq = 0;
 let modalClose = null;
 
 function modal(title, body, okText, op) {
+  // The overlay stops the mouse but not the keyboard, so a button behind an open dialog can still ask for
+  // another. Taking the element over would leave the open dialog's promise unsettled for good (and a send's
+  // review button busy), so the newcomer is refused as if cancelled.
+  if (modalClose) return Promise.resolve(false);
   const seq = ++modalSeq;
   const ok = $('mOk');
   const cancel = $('mCancel');

@@ -39,19 +39,26 @@ function selectedToken() {
   return value ? findToken(value) : undefined;
 }
 
+// Whether a Max answer still belongs in the form: the wallet was not locked and the asset not changed since
+// Max was pressed. The amount of one asset must never land in the field of another.
+function maxStillWanted(gen, asset) {
+  return gen === state.lockGen && $('sendAsset').value === asset;
+}
+
 async function setMax() {
   $('sendErr').textContent = '';
   const token = selectedToken();
   if (token) return setTokenMax(token);
   const gen = state.lockGen;
+  const asset = $('sendAsset').value;
   try {
     const typed = $('sendTo').value.trim();
     const { maxFee } = await feeParams(W('validAddress', typed) ? typed : state.address, 1n);
-    if (gen !== state.lockGen) return;
+    if (!maxStillWanted(gen, asset)) return;
     if (state.balance === null || state.balance - maxFee <= 0n) throw new Error(t('no_fee'));
     $('sendAmt').value = plain(state.balance - maxFee);
   } catch (e) {
-    if (gen === state.lockGen) $('sendErr').textContent = message(e);
+    if (maxStillWanted(gen, asset)) $('sendErr').textContent = message(e);
   }
 }
 

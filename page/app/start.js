@@ -29,9 +29,9 @@ function wire() {
   $('btnImport').addEventListener('click', doImport);
   versionLabel();
   $('btnSavePw').addEventListener('click', savePassword);
-  onEnter($('pw2'), savePassword);
+  onEnter($('pw2'), $('btnSavePw'), savePassword);
   $('btnUnlock').addEventListener('click', unlock);
-  onEnter($('unlockPw'), unlock);
+  onEnter($('unlockPw'), $('btnUnlock'), unlock);
   $('lnkForget').addEventListener('click', (e) => {
     e.preventDefault();
     forget();
@@ -55,9 +55,11 @@ function wire() {
   }, 6000);
 }
 
-function onEnter(input, action) {
+// Enter in the field does what its button does, and like the disabled button nothing while the operation
+// it started still runs: a second save would ask the user to replace the wallet just stored with itself.
+function onEnter(input, button, action) {
   input.addEventListener('keydown', (e) => {
-    if (e.key === 'Enter') action();
+    if (e.key === 'Enter' && !button.disabled) action();
   });
 }
 

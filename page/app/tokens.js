@@ -235,11 +235,12 @@ async function removeToken(tk) {
 // Max for a token: its whole balance; the fee is paid in coins.
 async function setTokenMax(tk) {
   const gen = state.lockGen;
+  const asset = $('sendAsset').value;
   try {
     const balance = BigInt(await viaTokErr(tokCall(tk.address, 'balanceOf', state.address)));
-    if (gen === state.lockGen) $('sendAmt').value = plainUnits(balance, tk.decimals);
+    if (maxStillWanted(gen, asset)) $('sendAmt').value = plainUnits(balance, tk.decimals);
   } catch (e) {
-    if (gen === state.lockGen) $('sendErr').textContent = message(e);
+    if (maxStillWanted(gen, asset)) $('sendErr').textContent = message(e);
   }
 }
 

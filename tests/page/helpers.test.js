@@ -139,6 +139,25 @@ test('hex gives lower-case "0x" quantities from integers and decimal or hex text
   ]);
 });
 
+test('quantity reads a node\'s "0x" text of at most 64 digits and refuses anything else without reading it', { skip }, () => {
+  const quantity = page('quantity');
+  for (const [text, value] of [['0x0', 0n], ['0x137af', 79791n], ['0xAbC', 0xabcn], ['0x' + 'f'.repeat(64), 2n ** 256n - 1n]]) {
+    assert.equal(quantity(text), value, text);
+  }
+  let deep = [];
+  for (let i = 0; i < 100000; i++) deep = [deep];
+  const refused = [
+    ['65 digits', '0x1' + '0'.repeat(64)],
+    ['a megabyte of digits', '0x' + 'f'.repeat(1 << 20)],
+    ['no digits', '0x'],
+    ['no prefix', '137af'],
+    ['a number', 79791],
+    ['null', null],
+    ['a deeply nested list', deep],
+  ];
+  for (const [what, value] of refused) assert.throws(() => quantity(value), { message: /^not a quantity/ }, what);
+});
+
 test('fmtUnits, plainUnits and parseUnits work in the token\'s own decimals', { skip }, () => {
   table(page('fmtUnits'), [
     [[123456789n, 2], '1,234,567.89'],

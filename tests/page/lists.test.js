@@ -239,6 +239,7 @@ test('history entries: which the page can show, and their values', { skip }, () 
     [{ ...ok, hash: undefined, value: '0x1' }, null],
     [{ ...ok, hash: 12, value: '0x1' }, null],
     [{ ...ok, from: 5, to: {}, value: '0x1' }, 1n], // shown as received from nobody
+    ...['from', 'to', 'block', 'time'].map((k) => [{ ...ok, [k]: [[5]], value: '0x1' }, null]), // a list as text recurses
     [null, null],
     ['0x1', null],
   ];

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# The surroundings of a display test, sourced by its script: a virtual X server of its own, a window
-# manager where the test needs one, and home, runtime, data, config and cache folders of its own in a
-# work folder ($work). All of it is gone when the script ends.
+# The surroundings of a display test, sourced by its script: a virtual X server and a session bus of its
+# own, a window manager where the test needs one, and home, runtime, data, config and cache folders of its
+# own in a work folder ($work). All of it is gone when the script ends.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Waits (at most about 30 s) until the command succeeds.
@@ -18,14 +18,17 @@ require_tools() {
   done
 }
 
-# The X server writes its display number once it takes connections; the window manager announces itself.
+# The X server writes its display number once it takes connections, the bus its address; the window
+# manager announces itself.
 display_ready() { [[ $(cat "$work/display") =~ ^[0-9]+$ ]]; }
+bus_ready() { grep -q '^unix:' "$work/bus"; }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts the X server and points DISPLAY at it. The server itself picks a display number that no other
 # server holds (-displayfd), and the script waits for it to end: a test that follows never meets it
 # still closing down under the same number.
 start_display_session() {
+  require_tools Xvfb dbus-daemon
   work=$(mktemp -d)
   trap end_display_session EXIT
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -34,15 +37,27 @@ start_display_session() {
   DISPLAY=:$(cat "$work/display")
   export DISPLAY
 
-  export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: HOME=$work/home
+  export NO_AT_BRIDGE=1 HOME=$work/home
   export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+  # A session bus as a desktop has one (what dbus-run-session starts), and the services it starts see
+  # this session's display and folders: WebKit's sandbox reaches the session and accessibility buses
+  # through a filtering proxy, and the web process warns on its error stream without them.
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/dbus.log" &
+  bus_pid=$!
+  wait_for bus_ready || { cat "$work/dbus.log" >&2; fail "the session bus did not start"; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 end_display_session() {
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in ${bus_pid:-} "$xvfb_pid"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 

@@ -9,7 +9,8 @@
 #     here with the keyboard, store, replace and remove the keystore file and keep the time-stamped
 #     backups beside it;
 #   - an outside address leaves through the link policy to the system browser, which is how the page
-#     hands over its report.
+#     hands over its report; the browser gets the user's environment, without the variables that the
+#     program set for its own web view (the user's own values of them stay).
 # Exit code 77 (skipped) when the X tools are missing.
 set -euo pipefail
 probe=$1
@@ -23,11 +24,12 @@ folder=$XDG_DATA_HOME/com.veltranoma.wallet
 # The keystore text of a wallet whose address is one digit 128 times; the page builds the same texts.
 keystore_text() { printf '{"address":"Q%s","crypto":{"cipher":"aes-256-gcm"}}' "$(printf '%0128d' 0 | tr 0 "$1")"; }
 
-# The system browser is a stand-in that records the address it is given, whole or not at all.
+# The system browser is a stand-in that records its environment and the address it is given, whole or not
+# at all.
 opened=$work/opened.txt
 cat >"$work/browser" <<EOS
 #!/bin/sh
-printf '%s\n' "\$1" >"$opened.part" && mv "$opened.part" "$opened"
+env >"$opened.env" && printf '%s\n' "\$1" >"$opened.part" && mv "$opened.part" "$opened"
 EOS
 chmod +x "$work/browser"
 mkdir -p "$XDG_DATA_HOME/applications"
@@ -43,7 +45,9 @@ printf '[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\
 mkdir -m 700 "$folder"
 keystore_text 0 >"$folder/keystore.json"
 chmod 600 "$folder/keystore.json"
-"$probe" >"$work/probe.log" 2>&1 &
+# The user has set one of the variables the program would set (to the program's value), not the other.
+unset GDK_GL
+WEBKIT_DISABLE_DMABUF_RENDERER=1 "$probe" >"$work/probe.log" 2>&1 &
 probe_pid=$!
 
 # What the display and the folder hold, for a failure to show.
@@ -92,6 +96,10 @@ EOF_TABLE
 
 wait_for test -s "$opened" || { show_state; fail "the probe page reported nothing"; }
 kill "$probe_pid"; wait "$probe_pid" || true
+! grep '^GDK_GL=' "$opened.env" || fail "GDK_GL, which the program set for itself, reached the browser"
+grep -qx 'WEBKIT_DISABLE_DMABUF_RENDERER=1' "$opened.env" ||
+  fail "the user's own WEBKIT_DISABLE_DMABUF_RENDERER did not reach the browser"
+grep -qx "DISPLAY=$DISPLAY" "$opened.env" || fail "the browser did not get the display"
 # shellcheck disable=SC2016  # the program is JavaScript
 KEYSTORE=$(keystore_text 0) node -e '
   const url = new URL(require("fs").readFileSync(process.argv[1], "utf8").trim());

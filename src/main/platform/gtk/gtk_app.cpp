@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "main/platform/gtk/lean_web_view.h"
 #include "main/platform/gtk/page_scheme.h"
 
 namespace vltr::shell {
@@ -16,6 +17,9 @@ GtkApp::GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&,
         const auto found = windows_.find("main");
         return found == windows_.end() ? nullptr : found->second->gtk_window();
       }) {
+  // The page handles outside data (node answers, contract texts, history): its process runs in WebKit's
+  // sandbox. Set before the first web process starts.
+  webkit_web_context_set_sandbox_enabled(context_, TRUE);
   register_page_scheme(context_, manifest_);
 }
 
@@ -44,7 +48,10 @@ std::shared_ptr<Window> GtkApp::window(std::string_view label) {
 
 Status GtkApp::open_url(const std::string& address) {
   GError* failure = nullptr;
-  if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &failure)) return {};
+  GAppLaunchContext* launch = launch_context_without_lean_environment();
+  const bool launched = g_app_info_launch_default_for_uri(address.c_str(), launch, &failure);
+  g_object_unref(launch);
+  if (launched) return {};
   std::string text = failure ? failure->message : "cannot open " + address;
   g_clear_error(&failure);
   return error(std::move(text));

@@ -8,6 +8,7 @@
 
 #include "main/instance/single_instance.h"
 #include "main/platform/gtk/gtk_app.h"
+#include "main/platform/gtk/lean_web_view.h"
 
 namespace vltr::shell {
 namespace {
@@ -68,6 +69,7 @@ Result<BuildOutcome> GtkShellBuilder::build(ShellParts parts, const AppManifest&
   if (!claim->listener) return BuildOutcome{HandedOver{}};
 
   g_set_prgname(manifest.identity.package_name.c_str());
+  set_lean_environment();  // the manifest thread has ended: this is the only thread
   if (!gtk_init_check(nullptr, nullptr)) return error("cannot open the display");
   return BuildOutcome{std::make_unique<GtkShell>(std::move(parts), manifest, std::move(claim->listener))};
 }

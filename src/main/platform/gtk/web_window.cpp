@@ -6,6 +6,7 @@
 #include "main/manifest/page_files.h"
 #include "main/navigation/page_origin.h"
 #include "main/platform/gtk/focus_time.h"
+#include "main/platform/gtk/lean_web_view.h"
 
 namespace vltr::shell {
 namespace {
@@ -49,6 +50,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const AppManifest& manifest, con
   auto* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
+  set_lean_settings(webkit_web_view_get_settings(view));
   bridge_.view = view;
   install_page_bridge(content, bridge_);
 

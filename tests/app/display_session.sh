@@ -45,7 +45,7 @@ start_display_session() {
   # A session bus as a desktop has one (what dbus-run-session starts), and the services it starts see
   # this session's display and folders: WebKit's sandbox reaches the session and accessibility buses
   # through a filtering proxy, and the web process warns on its error stream without them.
-  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/dbus.log" &
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
   bus_pid=$!
   wait_for bus_ready || { cat "$work/dbus.log" >&2; fail "the session bus did not start"; }
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")

@@ -1,17 +1,20 @@
 // A desktop session of its own for the program under test: a home and XDG folders in a temporary folder,
-// no accessibility or session bus, and a stand-in system browser (the handler of https addresses) that
-// records each address it is given, which is how the bench page reports.
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+// no accessibility bridge, a session bus of its own as a desktop has one (WebKit's sandbox reaches it
+// through its proxy; what the bus starts stays running from one start to the next, as on a desktop), and
+// a stand-in system browser (the handler of https addresses) that records each address it is given,
+// which is how the bench page reports.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { chmodSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-export function createDesktopSession() {
+export async function createDesktopSession() {
   const folder = mkdtempSync(join(tmpdir(), 'vltr-startup-'));
   const env = {
     ...process.env,
     NO_AT_BRIDGE: '1',
-    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
     HOME: join(folder, 'home'),
     XDG_RUNTIME_DIR: join(folder, 'run'),
     XDG_DATA_HOME: join(folder, 'data'),
@@ -22,6 +25,8 @@ export function createDesktopSession() {
     mkdirSync(env[name], { recursive: true });
   }
   mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+  const bus = await startSessionBus(env, join(folder, 'bus.log'));
+  env.DBUS_SESSION_BUS_ADDRESS = bus.address;
 
   const opened = join(folder, 'opened.txt');
   const browser = join(folder, 'browser');
@@ -52,10 +57,25 @@ export function createDesktopSession() {
     forgetInstance() {
       rmSync(join(env.XDG_RUNTIME_DIR, 'com.veltranoma.wallet.sock'), { force: true });
     },
-    remove() {
+    async remove() {
+      bus.process.kill();
+      await once(bus.process, 'exit');
       rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+// What dbus-run-session starts, with its output (and that of the services it starts) kept in a log.
+async function startSessionBus(env, logPath) {
+  const log = openSync(logPath, 'w');
+  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=3'],
+    { env, stdio: ['ignore', log, log, 'pipe'] });
+  let printed = '';
+  for await (const chunk of daemon.stdio[3]) {
+    printed += chunk;
+    if (printed.includes('\n')) return { process: daemon, address: printed.split('\n')[0] };
+  }
+  throw new Error(`dbus-daemon did not start: ${readIfPresent(logPath)}`);
 }
 
 function readIfPresent(path) {

@@ -11,13 +11,12 @@
 //
 //   xvfb-run -a node bench/startup.mjs --wallet <program> --floor <program> [--rounds N]
 import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import { existsSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { parseArgs } from 'node:util';
-import { createDesktopSession } from './startup/desktop_session.mjs';
+import { createDesktopSession, endProgram } from './startup/desktop_session.mjs';
 import { processesOutside, pssWithoutOtherToolkits, treeMemory } from './startup/process_memory.mjs';
 
 const root = new URL('../', import.meta.url).pathname;
@@ -65,7 +64,7 @@ async function startOnce(session, subject) {
   } catch (error) {
     throw new Error(`${subject.program}: ${error.message}\n${errors}`);
   } finally {
-    await end(child);
+    await endProgram(child);
     session.forgetInstance();
   }
 }
@@ -96,19 +95,6 @@ async function settledMemory(pid) {
     }
     await sleep(SAMPLE_INTERVAL_MS);
   }
-}
-
-// Ends the program and waits until the processes it started have gone too, so that the next start
-// begins on a machine as quiet as this one did.
-async function end(child) {
-  const tree = treeMemory(child.pid).map((p) => p.pid);
-  if (child.exitCode === null && child.signalCode === null) {
-    child.kill('SIGTERM');
-    await once(child, 'exit');
-  }
-  const deadline = Date.now() + 5000;
-  while (tree.some((pid) => existsSync(`/proc/${pid}`)) && Date.now() < deadline) await sleep(20);
-  for (const pid of tree.filter((pid) => existsSync(`/proc/${pid}`))) process.kill(pid, 'SIGKILL');
 }
 
 const sum = (values) => values.reduce((a, b) => a + b, 0);

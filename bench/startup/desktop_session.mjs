@@ -5,10 +5,11 @@
 // which is how the bench page reports.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { chmodSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { processTree } from './process_memory.mjs';
 
 export async function createDesktopSession() {
   const folder = mkdtempSync(join(tmpdir(), 'vltr-startup-'));
@@ -63,6 +64,25 @@ export async function createDesktopSession() {
       rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+// Ends a program and waits until the processes it started have gone too, so that the next start begins
+// on a machine as quiet as this one did.
+export async function endProgram(child) {
+  const tree = processTree(child.pid);
+  if (child.exitCode === null && child.signalCode === null) {
+    child.kill('SIGTERM');
+    await once(child, 'exit');
+  }
+  const deadline = Date.now() + 5000;
+  while (tree.some((pid) => existsSync(`/proc/${pid}`)) && Date.now() < deadline) await sleep(20);
+  for (const pid of tree.filter((pid) => existsSync(`/proc/${pid}`))) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch (error) {
+      if (error.code !== 'ESRCH') throw error; // it ended meanwhile
+    }
+  }
 }
 
 // What dbus-run-session starts, with its output (and that of the services it starts) kept in a log.

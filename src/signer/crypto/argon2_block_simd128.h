@@ -16,6 +16,20 @@ struct Scratch {
   v128_t r[kVectorsInBlock];  // R = prev ^ ref, permuted in place
 };
 
+// The value itself, which the compiler must take for an unknown one. The window's engine (JavaScriptCore,
+// on x86-64) moves the count of every vector shift into a vector register first: four instructions where
+// V8's immediate shift is one. So a doubling stays an addition (one instruction in both), which the
+// compiler would otherwise turn into a shift by one.
+inline v128_t opaque(v128_t value) {
+  __asm__("" : "+r"(value));
+  return value;
+}
+
+// Twice the value on each 64-bit lane, as an addition.
+inline v128_t twice(v128_t value) {
+  return wasm_i64x2_add(value, opaque(value));
+}
+
 // x + y + 2 * lo32(x) * lo32(y) on each 64-bit lane, for x0 with y0 and x1 with y1: BLAKE2b's addition
 // with the multiplication that makes the permutation costly to compute with less memory. The low halves of
 // x0 and x1 (and of y0 and y1) are gathered into one vector, so that the two multiplications share the
@@ -23,10 +37,8 @@ struct Scratch {
 inline void blamka_add(v128_t& x0, v128_t& x1, v128_t y0, v128_t y1) {
   const v128_t x_low = wasm_i32x4_shuffle(x0, x1, 0, 2, 4, 6);
   const v128_t y_low = wasm_i32x4_shuffle(y0, y1, 0, 2, 4, 6);
-  const v128_t product0 = wasm_u64x2_extmul_low_u32x4(x_low, y_low);
-  const v128_t product1 = wasm_u64x2_extmul_high_u32x4(x_low, y_low);
-  x0 = wasm_i64x2_add(wasm_i64x2_add(x0, y0), wasm_i64x2_add(product0, product0));
-  x1 = wasm_i64x2_add(wasm_i64x2_add(x1, y1), wasm_i64x2_add(product1, product1));
+  x0 = wasm_i64x2_add(wasm_i64x2_add(x0, y0), twice(wasm_u64x2_extmul_low_u32x4(x_low, y_low)));
+  x1 = wasm_i64x2_add(wasm_i64x2_add(x1, y1), twice(wasm_u64x2_extmul_high_u32x4(x_low, y_low)));
 }
 
 // Right rotations of each 64-bit lane. By 24 it is two shifts rather than a byte shuffle, whose mask V8
@@ -41,12 +53,14 @@ inline v128_t rotr16(v128_t x) {
   return wasm_i8x16_shuffle(x, x, 2, 3, 4, 5, 6, 7, 0, 1, 10, 11, 12, 13, 14, 15, 8, 9);
 }
 inline v128_t rotr63(v128_t x) {
-  return wasm_v128_or(wasm_i64x2_add(x, x), wasm_u64x2_shr(x, 63));
+  return wasm_v128_or(twice(x), wasm_u64x2_shr(x, 63));
 }
 
 // The quarter-round on four columns at once: a0 holds words of columns 0 and 1, a1 of columns 2 and 3, and
-// so on for b, c and d.
-inline void mix(v128_t& a0, v128_t& a1, v128_t& b0, v128_t& b1, v128_t& c0, v128_t& c1, v128_t& d0, v128_t& d1) {
+// so on for b, c and d. The rounds must be inlined to keep their words in locals, and the inliner
+// counts the empty asm of `opaque` as costly.
+[[gnu::always_inline]] inline void mix(v128_t& a0, v128_t& a1, v128_t& b0, v128_t& b1, v128_t& c0, v128_t& c1,
+                                       v128_t& d0, v128_t& d1) {
   blamka_add(a0, a1, b0, b1);
   d0 = rotr32(wasm_v128_xor(d0, a0));
   d1 = rotr32(wasm_v128_xor(d1, a1));
@@ -64,7 +78,8 @@ inline void mix(v128_t& a0, v128_t& a1, v128_t& b0, v128_t& b1, v128_t& c0, v128
 // One BLAKE2b round without message on 16 words held as a0 a1 (words 0-3), b0 b1 (4-7), c0 c1 (8-11) and
 // d0 d1 (12-15): the columns, then the diagonals, which are brought into columns by moving words between
 // the two vectors of each row and moved back afterwards.
-inline void permute(v128_t& a0, v128_t& a1, v128_t& b0, v128_t& b1, v128_t& c0, v128_t& c1, v128_t& d0, v128_t& d1) {
+[[gnu::always_inline]] inline void permute(v128_t& a0, v128_t& a1, v128_t& b0, v128_t& b1, v128_t& c0, v128_t& c1,
+                                           v128_t& d0, v128_t& d1) {
   mix(a0, a1, b0, b1, c0, c1, d0, d1);
 
   v128_t b_diag0 = wasm_i64x2_shuffle(b0, b1, 1, 2);  // words 5, 6

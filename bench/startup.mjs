@@ -34,8 +34,9 @@ if (!Number.isInteger(rounds) || rounds < 1) throw new Error(`--rounds must be a
 const pageSteps = [
   ['timeOrigin', 'to the start of the navigation'],
   ['domContentLoaded', 'to DOMContentLoaded'],
-  ['firstView', 'to the first view shown'],
   ['load', 'to the load event'],
+  ['moduleReady', 'to the signing module ready'],
+  ['firstView', 'to the first view shown'],
 ];
 const GOALS = { firstViewMs: 280, pssMiB: 175, anonMiB: 65, besideFloor: 1.05 };
 // The memory counts as settled once the tree's total PSS has stayed within 1 % for a second.

@@ -27,7 +27,7 @@ const rounds = Number(options.rounds);
 if (!Number.isInteger(rounds) || rounds < 1) throw new Error(`--rounds must be a whole number: ${options.rounds}`);
 
 const PASSWORD = 'strong unlock bench'; // the bench page unlocks with the same
-const UNLOCKS = 3; // the bench page's default
+const UNLOCKS = 3; // as many as the bench page runs
 const GOAL = 1.15;
 const REPORT_LIMIT_MS = 120_000;
 

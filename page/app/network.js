@@ -17,6 +17,8 @@ function takeWalletSnapshot() {
 
 // One load at a time: a request that hangs must not have more piled on top of it.
 let networkLoad = null;
+// The load that follows the running one after a reconnect.
+let networkReload = null;
 
 function loadNetwork() {
   if (!networkLoad) {
@@ -25,6 +27,18 @@ function loadNetwork() {
     });
   }
   return networkLoad;
+}
+
+// After a reconnect the configuration is loaded anew. A load still running began before it and may end with
+// the connection that was lost (the offline banner shown while online, no configuration), so one more load
+// follows it; further reconnects meanwhile share that one.
+function reloadNetwork() {
+  if (!networkLoad) return loadNetwork();
+  networkReload ??= networkLoad.then(() => {
+    networkReload = null;
+    return loadNetwork();
+  });
+  return networkReload;
 }
 
 function webAddress(value) {

@@ -112,7 +112,7 @@ $('btnUpdate').addEventListener('click', startUpdate);
 scheduleUpdatePolls();
 window.addEventListener('online', () => {
   setOffline(false);
-  loadNetwork();
+  reloadNetwork();
 });
 window.addEventListener('offline', () => setOffline(true));
 setOffline(false);

@@ -1,6 +1,6 @@
 // The network guard in Chromium against the devnet: which configurations are accepted, the known chain and
-// the network-reset bar, the outdated and offline banners, a failed reload, and a configuration request
-// that never ends.
+// the network-reset bar, the outdated and offline banners, a failed reload, a configuration request that
+// never ends, and a reconnect while a load runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
@@ -152,11 +152,9 @@ test('offline: the banner follows the connection, and coming back online loads t
   await w.context.setOffline(false);
   await w.page.locator('#offline').waitFor({ state: 'hidden' });
   await w.until('a second configuration load', () => w.requestCount('GET /api/config') === 2);
-  // Let that load end (its node request answered) before the next: one load runs at a time.
-  await w.until('its node request', () => w.serverRequests.lastIndexOf('POST /rpc') > w.serverRequests.lastIndexOf('GET /api/config'));
-  await w.page.waitForTimeout(100);
 
-  // A configuration request that cannot connect shows the banner too.
+  // A configuration request that cannot connect shows the banner too (a reconnect while the second load
+  // still runs is followed by a load of its own).
   w.devnet.knobs.update({ config: { drop: true } });
   await w.context.setOffline(true);
   await w.context.setOffline(false);
@@ -214,4 +212,26 @@ test('a configuration request that never ends fails after 20 s, and no second on
   await page.clock.fastForward(6000);
   await page.clock.fastForward(6000);
   assert.equal(held.length, 2);
+});
+
+test('coming back online while a configuration load runs loads it once more after that one', { skip }, async (t) => {
+  const w = await h.open(t, { allowErrors: NETWORK_ERRORS });
+  await accepted(w, 'Testnet · chain 79791');
+  const held = [];
+  await w.page.route('**/api/config', (route) => { held.push(route); });
+  await w.context.setOffline(true);
+  await w.context.setOffline(false);
+  await w.until('the load after the first reconnect', () => held.length === 1);
+  // Two more reconnects while it runs; then it ends with the connection that was lost.
+  for (let i = 0; i < 2; i++) {
+    await w.context.setOffline(true);
+    await w.context.setOffline(false);
+  }
+  await held[0].abort('internetdisconnected');
+  await w.page.unroute('**/api/config');
+  await w.until('the load that follows', () => w.requestCount('GET /api/config') === 2);
+  await accepted(w, 'Testnet · chain 79791');
+  await w.page.locator('#offline').waitFor({ state: 'hidden' });
+  await w.page.waitForFunction(() => networkLoad === null);
+  assert.equal(w.requestCount('GET /api/config'), 2, 'one load after the held one, not one per reconnect');
 });

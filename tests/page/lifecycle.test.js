@@ -161,6 +161,7 @@ test('a lock that lands while an unlock waits for the keystore wipes the key and
 
 test('auto-lock: 15 idle minutes lock the wallet; a mouse move restarts them, the wheel does not', { skip }, async (t) => {
   const { w } = await openWalletA(h, t, { clock: true });
+  await w.pauseClock();
   const { page } = w;
   const minutes = (m) => page.clock.fastForward(Math.round(m * 60000));
   await minutes(10);

@@ -167,19 +167,23 @@ test('a failed reload keeps the accepted configuration and the reset bar', { ski
   const w = await h.open(t, { devnet: { chain: 79793 }, storage: { 'vltr.knownChain': '79791' }, allowErrors: NETWORK_ERRORS });
   await accepted(w, 'Testnet v2 · chain 79793');
   await w.page.locator('#netChanged').waitFor({ state: 'visible' });
-  for (const knobs of [{ config: { raw: 'not json' } }, { config: { raw: '{}', status: 500 } }, { methods: { vltr_chainId: { fail: 'http', status: 502 } } }]) {
+  // Each failure reads differently, so that each wait ends with the reload it follows.
+  for (const [knobs, reason] of [
+    [{ config: { raw: 'not json' } }, /^Cannot reach node: .*JSON/],
+    [{ config: { raw: '{}', status: 500 } }, `Cannot reach node: this app does not support chain undefined; download the latest version from ${w.settings.downloadHost}`],
+    [{ methods: { vltr_chainId: { fail: 'http', status: 502 } } }, 'Cannot reach node: RPC error 502'],
+  ]) {
     w.devnet.knobs.update({ config: null, methods: { vltr_chainId: null } });
     w.devnet.knobs.update(knobs);
     await w.context.setOffline(true);
     await w.context.setOffline(false);
-    await w.waitText('netName', /^Cannot reach node: .+/);
+    await w.waitText('netName', reason);
     assert.match(await dot(w), /\bbad\b/);
     assert.equal(await w.page.evaluate(() => state.cfg && String(state.cfg.chainId)), '79793', JSON.stringify(knobs));
     assert.equal(await w.page.evaluate(() => state.chainId), '79793');
     assert.equal(await w.isVisible('netChanged'), true);
     assert.equal(await w.text('netChangedText'), NET_CHANGED('79791', 'Testnet v2 · chain 79793'));
   }
-  assert.equal(await w.text('netName'), 'Cannot reach node: RPC error 502');
   w.devnet.knobs.update({ config: null, methods: { vltr_chainId: null } });
   await w.context.setOffline(true);
   await w.context.setOffline(false);
@@ -188,29 +192,37 @@ test('a failed reload keeps the accepted configuration and the reset bar', { ski
 
 test('a configuration request that never ends fails after 20 s, and no second one starts meanwhile', { skip }, async (t) => {
   const { ksA } = await fixtureWallets();
-  const w = await h.open(t, { keystore: ksA, clock: true, firstView: false, allowErrors: NETWORK_ERRORS });
+  const w = await h.open(t, { keystore: ksA, clock: 'paused', firstView: false, allowErrors: NETWORK_ERRORS });
   const { page } = w;
-  // The requests are held in the browser, unanswered; the page's own clock decides when it gives up.
+  // The requests are held in the browser, unanswered; the page's own clock decides when it gives up. The
+  // clock stands still where the test does not move it, so that the time since the request is known.
   const held = [];
   await page.route('**/api/config', (route) => { held.push(route); });
   await page.reload();
   await w.waitView('vUnlock');
+  const now = () => page.evaluate(() => Date.now());
+  const requested = await now();
+  const runTo = async (ms) => page.clock.fastForward(requested + ms - (await now()));
   await submitUnlock(w, PASSWORD);
-  await w.waitView('vMain');
-  assert.equal(held.length, 1);
-  for (let i = 0; i < 3; i++) {
-    await page.clock.fastForward(6000);
+  // The unlock waits 30 ms on the page's clock before it derives the key.
+  await w.until('the main view', async () => {
+    await page.clock.runFor(10);
+    return (await w.view()) === 'vMain';
+  });
+  await w.until('the configuration request', () => held.length > 0);
+  for (const at of [6000, 12000, 18000]) {
+    await runTo(at);
     assert.equal(held.length, 1, 'no second configuration request while the first runs');
     assert.equal(await w.text('netName'), 'Connecting…');
   }
-  await page.clock.fastForward(2500);
+  await runTo(20500);
   // The dot follows the node's answers while a wallet is open; the header line tells the failed load.
   await w.waitText('netName', /^Cannot reach node: .+/);
   assert.equal(await w.isVisible('offline'), true, 'a request that timed out counts as no connection');
-  await page.clock.fastForward(6000);
+  await runTo(26500);
   await w.until('the next refresh to load the configuration again', () => held.length === 2);
-  await page.clock.fastForward(6000);
-  await page.clock.fastForward(6000);
+  await runTo(32500);
+  await runTo(38500);
   assert.equal(held.length, 2);
 });
 

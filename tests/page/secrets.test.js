@@ -21,7 +21,7 @@ async function noteReads(w, id, text, cls) {
 }
 
 test('copy phrase in the create view: cleared 60 s after the last copy; a wrong count or a refusal copies nothing', { skip }, async (t) => {
-  const w = await h.open(t, { clock: true });
+  const w = await h.open(t, { clock: 'paused' });
   const { page, shell } = w;
   await page.click('#vWelcome [data-go="vCreate"]');
   await w.waitView('vCreate');
@@ -34,6 +34,7 @@ test('copy phrase in the create view: cleared 60 s after the last copy; a wrong 
   await page.clock.fastForward(40000);
   await page.click('#btnCopyWords');
   await w.until('the second copy', () => shell.commands('copy_secret').length === 2);
+  await w.settled(); // the page has taken the answer and started the minute anew
   await page.clock.fastForward(59000);
   assert.equal(shell.commands('clear_secret').length, 0, 'a second copy gives the phrase a full minute again');
   assert.equal(shell.clipboard, phrase);
@@ -93,7 +94,7 @@ test('show phrase: a wrong password stays in the dialog; the right one shows the
 
   await page.click('#mBody button');
   await w.until('the copy', () => shell.clipboard === a.phrase);
-  assert.match(await w.text('mBody'), /The clipboard will be cleared in 60 seconds\./);
+  await w.waitText('mBody', /The clipboard will be cleared in 60 seconds\./);
   await page.click('#mOk');
   await waitModal(w, 'hidden');
   assert.equal(await list.evaluate((e) => e.children.length), 0, 'the list is emptied when the dialog closes');

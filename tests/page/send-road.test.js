@@ -83,7 +83,7 @@ test('faucet coins, then a coin send from the dialog to the history', { skip }, 
 });
 
 test('a token send of VTT: dry run, gas + 20 %, the pending amount and symbol, the balance refreshed', { skip }, async (t) => {
-  const w = await openUnlocked(h, t, { devnet: DEVNET });
+  const w = await openUnlocked(h, t, { devnet: DEVNET, clock: true });
   await w.waitText('bal', '100');
   const token = w.devnet.ledger.token.address;
   await w.until('the VTT balance', async () => (await w.page.textContent('#tokens')).includes('1,000'));
@@ -114,6 +114,8 @@ test('a token send of VTT: dry run, gas + 20 %, the pending amount and symbol, t
 
   await w.page.click('#mOk');
   await w.page.locator('#modal').waitFor({ state: 'hidden' });
+  // From the send on, the page's timers run only when the test moves its clock.
+  await w.pauseClock();
   const [record] = await pendingList(w);
   assert.deepEqual(record.token, { symbol: 'VTT', amount: '2.500000000000000001' });
   assert.equal(record.value, '0x0');
@@ -134,7 +136,8 @@ test('a token send of VTT: dry run, gas + 20 %, the pending amount and symbol, t
   await w.until('the contract call entry', async () => (await historyRows(w))[0]?.title === 'Contract call (VTT)');
   assert.equal((await historyRows(w))[0].amount, '', 'a contract call shows no amount');
   // The forced balance pass 8 s after the send reads the new token balance.
-  await w.until('the token balance after the send', async () => (await w.page.textContent('#tokens')).includes('997.499999'), 12000);
+  await w.page.clock.fastForward(8000);
+  await w.until('the token balance after the send', async () => (await w.page.textContent('#tokens')).includes('997.499999'));
 });
 
 /** The maximum fee as the dialog shows it: rounded up to 9 decimals, trailing zeros cut. */

@@ -53,6 +53,7 @@ test('a module that cannot be downloaded leaves the loading card with the reason
 test('Copy writes the address through the page\'s own clipboard and reads "Copied" for 1.5 s', { skip }, async (t) => {
   const { w, a } = await openWalletA(h, t, { clock: true });
   await w.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(w.server.url).origin });
+  await w.pauseClock();
   await w.page.click('#btnCopy');
   await w.waitText('btnCopy', 'Copied');
   assert.equal(await w.page.evaluate(() => navigator.clipboard.readText()), a.address);

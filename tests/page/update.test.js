@@ -9,13 +9,16 @@ const h = pageHarness();
 test('update banner: polls, accepted versions, a failed install reported once, an install under way', { skip }, async (t) => {
   // One answer per poll; the last one stays.
   const answers = ['1.2', '0.2.0-beta', '10.20.30', '100000.0.0', '10.20.30'];
-  const w = await h.open(t, { clock: true, shell: (s) => { s.update.available = () => (answers.length > 1 ? answers.shift() : answers[0]); } });
+  const w = await h.open(t, { clock: 'paused', shell: (s) => { s.update.available = () => (answers.length > 1 ? answers.shift() : answers[0]); } });
   const { page, shell } = w;
-  const now = await page.evaluate(() => Date.now());
-  await page.clock.pauseAt(now + 1);
   // The keystore snapshot is read as the application script starts.
   const start = shell.commands('ks_load')[0].at;
-  const runTo = async (ms) => page.clock.runFor(Math.max(0, start + ms - (await page.evaluate(() => Date.now()))));
+  // Each poll the timers started has reached the shell, and its answer is shown, once the page has settled.
+  const run = async (ms) => {
+    await page.clock.runFor(ms);
+    await w.settled();
+  };
+  const runTo = async (ms) => run(start + ms - (await page.evaluate(() => Date.now())));
   const polls = () => shell.commands('update_available');
   const banner = async () => (await w.isVisible('updBanner')) ? await w.text('updText') : null;
 
@@ -28,7 +31,7 @@ test('update banner: polls, accepted versions, a failed install reported once, a
   }
   const at = polls().map((c) => c.at);
   assert.deepEqual(at.slice(1).map((x, i) => x - at[i]), [5000, 12000, 25000]);
-  await page.clock.runFor(600000);
+  await run(600000);
   assert.equal(polls().length, 5);
   assert.equal(await banner(), 'Update 10.20.30 available');
   assert.equal(await w.isVisible('btnUpdate'), true);
@@ -39,7 +42,7 @@ test('update banner: polls, accepted versions, a failed install reported once, a
   await w.waitText('updText', 'Update failed. Try again later.');
   assert.equal(await w.isVisible('btnUpdate'), true);
   assert.equal(shell.commands('update_install').length, 1);
-  await page.clock.runFor(600000);
+  await run(600000);
   assert.equal(polls().length, 6);
   assert.equal(polls()[5].at - polls()[4].at, 600000);
   assert.equal(await banner(), 'Update 10.20.30 available');
@@ -49,7 +52,7 @@ test('update banner: polls, accepted versions, a failed install reported once, a
   await w.waitText('updText', 'Updating… the app will reopen');
   assert.equal(await w.isVisible('btnUpdate'), false);
   assert.equal(shell.commands('update_install').length, 2);
-  await page.clock.runFor(1200000);
+  await run(1200000);
   assert.equal(polls().length, 6, 'no polls while the install is under way');
   assert.equal(await banner(), 'Updating… the app will reopen');
 });

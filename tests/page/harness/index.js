@@ -58,7 +58,8 @@ export function pageHarness() {
  *   keystore: a keystore text stored before the page starts
  *   shell:    a function given the stand-in shell before the page starts (faults, answers, update record)
  *   storage:  page storage entries {key: text} set before the page starts
- *   clock:    true to install Playwright's clock before the page's scripts run
+ *   clock:    true to install Playwright's clock before the page's scripts run; it runs on with real time
+ *             until `w.pauseClock()`. 'paused': installed and stopped, so that only the test moves it.
  *   firstView: false to return before the first view is shown
  *   allowErrors: regular expressions of page or console errors this test expects
  */
@@ -98,6 +99,7 @@ export async function openWallet(browser, t, options = {}) {
       }, options.storage);
     }
     if (options.clock) await page.clock.install();
+    if (options.clock === 'paused') await pauseClock(page);
     await page.goto(server.url);
     const w = new WalletPage({ page, context, shell, net, server, settings, errors, serverRequests });
     if (options.firstView !== false) await w.waitView(options.keystore ? 'vUnlock' : 'vWelcome');
@@ -115,6 +117,25 @@ export async function openWallet(browser, t, options = {}) {
   } catch (e) {
     await close();
     throw e;
+  }
+}
+
+/**
+ * Stops the page's clock: from then on only page.clock.runFor, fastForward and pauseAt move it, and none of the
+ * page's timers fires meanwhile. A clock left running moves on with real time between the test's steps, as far
+ * as a loaded machine stretches them. pauseAt only goes forward, so it stops a moment after the page's time
+ * as read; should the clock pass that moment first, it reads again.
+ */
+async function pauseClock(page) {
+  const end = Date.now() + DEADLINE;
+  for (;;) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + 1000);
+      return;
+    } catch (e) {
+      if (!/to the past/.test(e.message) || Date.now() > end) throw e;
+    }
   }
 }
 
@@ -140,6 +161,20 @@ export class WalletPage {
     } catch (e) {
       throw new Error(`view ${id} not shown within ${timeout} ms (visible: ${await this.view()})`, { cause: e });
     }
+  }
+
+  /** Stops the page's clock (installed with `clock: true`), which only the test moves on from then on. */
+  pauseClock() {
+    return pauseClock(this.page);
+  }
+
+  /**
+   * Resolves once every command the page has sent so far has been answered and the page has gone on from each
+   * answer to its next wait: the stand-in shell answers in the order of the calls, so a probe sent now (a
+   * command it does not know, answered false) comes back after them. Held replies and dialogs are not waited for.
+   */
+  settled() {
+    return this.page.evaluate(() => __SHELL__.core.invoke('settled'));
   }
 
   /** Text content of the element with this id. */

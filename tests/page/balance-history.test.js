@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { wallet } from './harness/keystores.js';
-import { VLTR, historyRows, inPage, openUnlocked, pendingList, refreshNow, waitBalance } from './open-wallet.js';
+import { VLTR, historyRows, holdRpc, inPage, openUnlocked, pendingList, refreshNow, waitBalance } from './open-wallet.js';
 
 const h = pageHarness();
 const SENDER = 'Q' + '9e'.repeat(64);
@@ -19,9 +19,9 @@ const HTTP_FAILURES = [/Failed to load resource: the server responded with a sta
 const shownTime = (seconds) => new Date(seconds * 1000).toLocaleString('en-US').replace(/\s/g, ' ');
 const blanks = (text) => text.replace(/\s/g, ' ');
 
-async function openWith(t, { me, storage, history, devnet, allowErrors, beforeUnlock } = {}) {
+async function openWith(t, { me, storage, history, devnet, allowErrors, beforeUnlock, clock } = {}) {
   const w = await openUnlocked(h, t, {
-    me, storage, devnet, allowErrors,
+    me, storage, devnet, allowErrors, clock,
     beforeUnlock: async (w) => {
       await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString(), tokens: '0' });
       if (history) await w.net.admin('knobs', { history });
@@ -102,9 +102,13 @@ test('a failing history keeps showing the pending records; an answer without txs
   assert.deepEqual(await pendingList(w), [], 'a list that is not JSON is overwritten by the next prune');
 });
 
+// The tests that change the node between their own refreshes stop the page's clock, and with it the refresh
+// timer, whose requests could straddle a change.
+
 test('one failing node request leaves every figure as it was, with a red dot; the history still loads', { skip }, async (t) => {
-  const w = await openWith(t, { allowErrors: HTTP_FAILURES });
+  const w = await openWith(t, { allowErrors: HTTP_FAILURES, clock: true });
   await w.waitText('bal', '10');
+  await w.pauseClock();
   const histories = countRequests(w, '/api/history?');
   const height = await w.text('netHeight');
   await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
@@ -133,13 +137,16 @@ test('one failing node request leaves every figure as it was, with a red dot; th
 });
 
 test('a lock while the three requests wait writes nothing', { skip }, async (t) => {
-  const w = await openWith(t);
+  const w = await openWith(t, { clock: true });
   await w.waitText('bal', '10');
+  await w.pauseClock();
   await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
-  await w.net.admin('knobs', { methods: { vltr_getBalance: { delayMs: 1500, times: 1 } } });
+  const balance = await holdRpc(w, 'vltr_getBalance');
   const pending = inPage(w, 'refresh()');
-  await new Promise((r) => setTimeout(r, 200));
+  await w.until('the balance request', () => balance.reached());
   await w.page.click('#btnLock');
+  await w.waitView('vUnlock');
+  balance.release();
   await pending;
   assert.equal(await inPage(w, 'state.balance'), null);
   assert.equal(await w.text('bal'), '10', 'the figure of the locked wallet stays until the next one is read');
@@ -147,8 +154,9 @@ test('a lock while the three requests wait writes nothing', { skip }, async (t) 
 });
 
 test('a node on another chain: nothing is updated, at most one configuration reload per 10 s', { skip }, async (t) => {
-  const w = await openWith(t, { allowErrors: HTTP_FAILURES });
+  const w = await openWith(t, { allowErrors: HTTP_FAILURES, clock: true });
   await w.waitText('bal', '10');
+  await w.pauseClock();
   const configLoads = countRequests(w, '/api/config');
   const histories = countRequests(w, '/api/history?');
   // The node moves to chain 79793 while the server's configuration still names 79791: every reload fails.

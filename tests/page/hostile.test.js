@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { keystore, wallet } from './harness/keystores.js';
-import { VLTR, cancelDialog, dialog, fillSend, historyRows, inPage, openUnlocked, reviewOutcome } from './open-wallet.js';
+import { VLTR, cancelDialog, dialog, fillSend, historyRows, holdRpc, inPage, openUnlocked, reviewOutcome } from './open-wallet.js';
 
 const h = pageHarness();
 const SENDER = 'Q' + '9e'.repeat(64);
@@ -76,18 +76,23 @@ test('a dialog asked for while another is open is refused: keys pressed behind t
 });
 
 test('a Max answer that comes after the asset was changed writes nothing into the amount field', { skip }, async (t) => {
-  const w = await openFunded(t);
+  const w = await openFunded(t, { clock: true });
   await w.page.waitForFunction(() => document.querySelectorAll('#sendAsset option').length === 2);
+  // Max's request is held until the asset was changed. The page's clock stands still, so that no timer's
+  // token pass sends the same balance call meanwhile; the one the unlock started has ended.
+  await w.pauseClock();
+  await w.page.waitForFunction(() => state.tokBal.size === 1);
   for (const { from, to, slow } of [
     { from: '', to: w.token, slow: 'vltr_estimateGas' },
     { from: w.token, to: '', slow: 'vltr_call' },
   ]) {
     await fillSend(w, { asset: from, to: OTHER, amount: '' });
-    await w.net.admin('knobs', { methods: { [slow]: { delayMs: 1500 } } });
+    const request = await holdRpc(w, slow);
     await inPage(w, 'void (window.__max = setMax())');
+    await w.until(`the ${slow} request`, () => request.reached());
     await w.page.selectOption('#sendAsset', to);
+    request.release();
     await inPage(w, 'window.__max');
-    await w.net.admin('knobs', { methods: { [slow]: null } });
     assert.equal(await w.page.inputValue('#sendAmt'), '', `Max of ${from || 'VLTR'} after switching to ${to || 'VLTR'}`);
     assert.equal(await w.text('sendErr'), '');
   }

@@ -8,11 +8,11 @@ export const PASSWORD = 'correct horse 8';
 
 /**
  * Opens the page on a fresh devnet with a stored wallet and unlocks it; `w.me` is that wallet.
- * `beforeUnlock(w)` runs while the unlock view is shown.
+ * `beforeUnlock(w)` runs while the unlock view is shown; `clock: true` installs the page's clock (harness).
  */
-export async function openUnlocked(h, t, { devnet = {}, storage, me, allowErrors, beforeUnlock } = {}) {
+export async function openUnlocked(h, t, { devnet = {}, storage, me, allowErrors, beforeUnlock, clock } = {}) {
   me ??= await wallet();
-  const w = await h.open(t, { keystore: await keystore(me, PASSWORD), storage, devnet, allowErrors });
+  const w = await h.open(t, { keystore: await keystore(me, PASSWORD), storage, devnet, allowErrors, clock });
   w.me = me;
   w.rpcCalls = recordRpc(w.page);
   if (beforeUnlock) await beforeUnlock(w);
@@ -35,6 +35,32 @@ function recordRpc(page) {
     }
   });
   return calls;
+}
+
+/**
+ * Holds the page's next JSON-RPC request of `method` in the browser, before it reaches the node:
+ * `reached()` tells whether it was sent, `release()` lets it go on.
+ */
+export async function holdRpc(w, method) {
+  const url = w.net.base + 'rpc';
+  let reached = false;
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  const handler = async (route) => {
+    let body = null;
+    try {
+      body = JSON.parse(route.request().postData());
+    } catch {
+      // not a JSON-RPC body
+    }
+    if (reached || body?.method !== method) return route.fallback();
+    reached = true;
+    await released;
+    await route.continue();
+    await w.page.unroute(url, handler);
+  };
+  await w.page.route(url, handler);
+  return { reached: () => reached, release };
 }
 
 /** Evaluates an expression among the page's globals (its state, refresh, …) and returns its value. */

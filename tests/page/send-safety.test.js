@@ -6,7 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import {
-  VLTR, countSigning, dialog, fillSend, historyRows, inPage, openUnlocked, pendingList, refreshNow, reviewOutcome, rpcCount,
+  VLTR, countSigning, dialog, fillSend, historyRows, holdRpc, inPage, openUnlocked, pendingList, refreshNow, reviewOutcome,
+  rpcCount,
 } from './open-wallet.js';
 
 const h = pageHarness();
@@ -37,12 +38,15 @@ async function pressOkAndWait(w) {
 test('a broadcast the node refuses: its record, written first, is removed; OK again signs anew', { skip }, async (t) => {
   const w = await openWithCoins(t);
   await openDialogFor(w, { to: OTHER, amount: '1' });
-  await w.net.admin('knobs', { methods: { vltr_sendRawTransaction: { delayMs: 1500, fail: 'refuse', message: 'nonce too low', times: 1 } } });
+  await w.net.admin('knobs', { methods: { vltr_sendRawTransaction: { fail: 'refuse', message: 'nonce too low', times: 1 } } });
+  const broadcast = await holdRpc(w, 'vltr_sendRawTransaction');
   await w.page.click('#mOk');
-  await w.until('the record before the broadcast', async () => (await pendingList(w))?.length === 1);
-  const [written] = await pendingList(w);
+  await w.until('the broadcast', () => broadcast.reached());
+  const [written] = (await pendingList(w)) ?? [];
+  assert.ok(written, 'the record is written before the broadcast');
   assert.equal(await w.text('mOk'), 'Working…');
-  await w.waitText('mErr', 'nonce too low', 5000);
+  broadcast.release();
+  await w.waitText('mErr', 'nonce too low');
   assert.deepEqual(await pendingList(w), [], 'a refusal removes the record');
   assert.equal(w.devnet.ledger.pool.length, 0);
   await refreshNow(w);
@@ -104,7 +108,7 @@ test('a chain change between review and OK stops before signing: nothing signed,
 });
 
 test('a lock while a review waits for the node writes nothing, coin or token', { skip }, async (t) => {
-  const w = await openWithCoins(t);
+  const w = await openWithCoins(t, { clock: true });
   const token = w.devnet.ledger.token.address;
   await w.page.waitForFunction(() => document.querySelectorAll('#sendAsset option').length === 2);
   const signed = await countSigning(w);
@@ -120,14 +124,19 @@ test('a lock while a review waits for the node writes nothing, coin or token', {
       continue;
     }
     await fillSend(w, send);
+    // The review's request is held until the wallet is locked. The page's clock stands still meanwhile, so
+    // that no timer's token pass sends the same balance call; the one the last unlock started has ended.
+    await w.pauseClock();
+    await w.page.waitForFunction(() => state.tokBal.size === 1);
     await inPage(w, 'state.tokBal.clear()');
-    await w.net.admin('knobs', { methods: { [slow]: { delayMs: 1500, times: 1 } } });
-    const before = rpcCount(w, slow);
+    const request = await holdRpc(w, slow);
     await w.page.click('#btnReview');
-    await w.until(`the ${slow} request`, async () => rpcCount(w, slow) > before);
+    await w.until(`the ${slow} request`, () => request.reached());
     await w.page.click('#btnLock');
     await w.waitView('vUnlock');
-    await new Promise((r) => setTimeout(r, 2000));
+    request.release();
+    await w.page.waitForFunction(() => !document.getElementById('btnReview').disabled);
+    await w.page.clock.resume();
     assert.equal(await w.isVisible('modal'), false, 'no dialog for a locked wallet');
     assert.equal(await w.text('sendErr'), '');
     assert.equal(await w.text('feeInfo'), feeInfoBefore);

@@ -1,7 +1,7 @@
 // The page's stored lists in Node, without a browser: the token list read from page storage (defaults,
 // invalid entries, the limit, the cache), the pending store, and which server history entries can be shown.
 // balance.js, send.js and tokens.js run after core.js in the page's context; the module is the real vltr.wasm.
-import { test, before } from 'node:test';
+import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -13,6 +13,7 @@ const skip = moduleMissing || pageSourcesMissing;
 const SAMPLE = pageSettings().sampleToken79791;
 const A = (digit) => 'Q' + digit.repeat(128);
 
+let built;
 let page;
 let storage;
 let validAddressCalls = 0;
@@ -49,7 +50,8 @@ before(async () => {
       return real.validAddress(...args);
     },
   });
-  page = pageContext({ pageDir: buildPage().dir, wallet });
+  built = buildPage();
+  page = pageContext({ pageDir: built.dir, wallet });
   storage = new FakeStorage();
   page('globalThis').localStorage = storage;
   for (const name of ['balance.js', 'send.js', 'tokens.js']) {
@@ -57,6 +59,8 @@ before(async () => {
     page(`'use strict';\n${readFileSync(file, 'utf8')}`);
   }
 });
+
+after(() => built?.remove());
 
 function onChain(chainId, address = A('a')) {
   const state = page('state');

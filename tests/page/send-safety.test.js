@@ -86,7 +86,12 @@ test('a broadcast whose answer is lost keeps its record, also across a reload, u
 test('a broadcast that stalls ends after the page\'s time limit and keeps its record', { skip }, async (t) => {
   const w = await openWithCoins(t, { allowErrors: LOST_ANSWER });
   await openDialogFor(w, { to: OTHER, amount: '1' });
-  await w.net.admin('knobs', { methods: { vltr_sendRawTransaction: { delayMs: 60000, after: true, times: 1 } } });
+  // The node takes the broadcast; its answer is held in the browser and never reaches the page. (A delay on
+  // the devnet would outlive the test and keep its process waiting.)
+  await w.page.route(w.net.base + 'rpc', async (route) => {
+    if (JSON.parse(route.request().postData()).method !== 'vltr_sendRawTransaction') return route.fallback();
+    await route.fetch();
+  });
   const started = Date.now();
   assert.equal(await pressOkAndWait(w), 'The server did not answer in time.');
   assert.ok(Date.now() - started >= 19000);

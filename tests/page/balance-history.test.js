@@ -103,12 +103,13 @@ test('a failing history keeps showing the pending records; an answer without txs
 });
 
 // The tests that change the node between their own refreshes stop the page's clock, and with it the refresh
-// timer, whose requests could straddle a change.
+// timer, whose requests could straddle a change; one refresh of their own first lets any the timer began end.
 
 test('one failing node request leaves every figure as it was, with a red dot; the history still loads', { skip }, async (t) => {
   const w = await openWith(t, { allowErrors: HTTP_FAILURES, clock: true });
   await w.waitText('bal', '10');
   await w.pauseClock();
+  await refreshNow(w);
   const histories = countRequests(w, '/api/history?');
   const height = await w.text('netHeight');
   await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
@@ -140,6 +141,7 @@ test('a lock while the three requests wait writes nothing', { skip }, async (t) 
   const w = await openWith(t, { clock: true });
   await w.waitText('bal', '10');
   await w.pauseClock();
+  await refreshNow(w);
   await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
   const balance = await holdRpc(w, 'vltr_getBalance');
   const pending = inPage(w, 'refresh()');
@@ -157,6 +159,7 @@ test('a node on another chain: nothing is updated, at most one configuration rel
   const w = await openWith(t, { allowErrors: HTTP_FAILURES, clock: true });
   await w.waitText('bal', '10');
   await w.pauseClock();
+  await refreshNow(w);
   const configLoads = countRequests(w, '/api/config');
   const histories = countRequests(w, '/api/history?');
   // The node moves to chain 79793 while the server's configuration still names 79791: every reload fails.

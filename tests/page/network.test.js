@@ -14,9 +14,11 @@ const NETWORK_ERRORS = [/Failed to load resource/, /net::ERR_/];
 
 const dot = (w) => w.page.getAttribute('#netDot', 'class');
 
+// A load shows the network's name once it has read the configuration, and turns the dot green (with the rest
+// of what an acceptance sets) only when the node has confirmed the chain.
 async function accepted(w, name) {
   await w.waitText('netName', name);
-  assert.match(await dot(w), /\bok\b/);
+  await w.page.waitForFunction(() => document.getElementById('netDot').classList.contains('ok'));
 }
 
 async function refused(w, reason) {

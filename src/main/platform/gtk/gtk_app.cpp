@@ -8,19 +8,26 @@
 namespace vltr::shell {
 
 GtkApp::GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&, Invocation)> command_handler,
-               std::function<void()> on_window_closed)
+               std::function<void()> on_window_closed, const AutomationSetup& automation)
     : manifest_(manifest),
       command_handler_(std::move(command_handler)),
       on_window_closed_(std::move(on_window_closed)),
       context_(webkit_web_context_new()),
+      driven_(static_cast<bool>(automation)),
       services_(manifest.identity.product_name, [this]() -> GtkWindow* {
-        const auto found = windows_.find("main");
-        return found == windows_.end() ? nullptr : found->second->gtk_window();
+        const WebWindow* main = main_window();
+        return main ? main->gtk_window() : nullptr;
       }) {
   // The page handles outside data (node answers, contract texts, history): its process runs in WebKit's
   // sandbox. Set before the first web process starts.
   webkit_web_context_set_sandbox_enabled(context_, TRUE);
   register_page_scheme(context_, manifest_);
+  if (driven_) {
+    automation(context_, [this]() -> WebKitWebView* {
+      const WebWindow* main = main_window();
+      return main ? main->web_view() : nullptr;
+    });
+  }
 }
 
 GtkApp::~GtkApp() {
@@ -35,7 +42,7 @@ Status GtkApp::build_window(const WindowConfig& config, NavigationHandler on_nav
     return command_handler_(services_.services(), std::move(invocation));
   };
   windows_.emplace(config.label,
-                   std::make_shared<WebWindow>(context_, manifest_, config, std::move(on_navigation),
+                   std::make_shared<WebWindow>(context_, driven_, manifest_, config, std::move(on_navigation),
                                                std::move(on_new_window), std::move(dispatch), on_window_closed_));
   return {};
 }
@@ -59,6 +66,11 @@ Status GtkApp::open_url(const std::string& address) {
 
 CommandServices& GtkApp::command_services() {
   return services_.services();
+}
+
+const WebWindow* GtkApp::main_window() const {
+  const auto found = windows_.find("main");
+  return found == windows_.end() ? nullptr : found->second.get();
 }
 
 void GtkApp::shut_down() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/platform/app.h"
+#include "main/platform/gtk/automation.h"
 #include "main/platform/gtk/gtk_command_services.h"
 #include "main/platform/gtk/web_window.h"
 
@@ -18,8 +19,9 @@ namespace vltr::shell {
 class GtkApp final : public App {
  public:
   // Made on the main thread once GTK is initialised. on_window_closed runs when the user closes a window.
+  // A launch driven by WebDriver brings its automation setup; any other an empty one.
   GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&, Invocation)> command_handler,
-         std::function<void()> on_window_closed);
+         std::function<void()> on_window_closed, const AutomationSetup& automation);
   ~GtkApp() override;
   GtkApp(const GtkApp&) = delete;
   GtkApp& operator=(const GtkApp&) = delete;
@@ -35,10 +37,14 @@ class GtkApp final : public App {
   void shut_down();
 
  private:
+  // The window the dialogs belong to and WebDriver drives; null until it is built.
+  const WebWindow* main_window() const;
+
   const AppManifest& manifest_;
   std::function<bool(CommandServices&, Invocation)> command_handler_;
   std::function<void()> on_window_closed_;
   WebKitWebContext* context_;
+  bool driven_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   GtkCommandServices services_;
 };

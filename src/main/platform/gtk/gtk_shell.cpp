@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "main/instance/single_instance.h"
+#include "main/platform/gtk/automation.h"
 #include "main/platform/gtk/gtk_app.h"
 #include "main/platform/gtk/lean_web_view.h"
 
@@ -15,12 +16,17 @@ namespace {
 
 class GtkShell final : public Shell {
  public:
-  GtkShell(ShellParts parts, const AppManifest& manifest, std::unique_ptr<InstanceListener> listener)
-      : parts_(std::move(parts)), manifest_(manifest), listener_(std::move(listener)) {}
+  GtkShell(ShellParts parts, const AppManifest& manifest, std::unique_ptr<InstanceListener> listener,
+           AutomationSetup automation)
+      : parts_(std::move(parts)),
+        manifest_(manifest),
+        listener_(std::move(listener)),
+        automation_(std::move(automation)) {}
 
   Status run(const std::function<void(const AppHandle&, RunEvent)>& on_event) override {
     // Closing the window ends the loop; the program never holds back an exit.
-    app_ = std::make_shared<GtkApp>(manifest_, parts_.command_handler, [] { gtk_main_quit(); });
+    app_ = std::make_shared<GtkApp>(
+        manifest_, parts_.command_handler, [] { gtk_main_quit(); }, automation_);
     on_event_ = &on_event;
     const guint watch = g_unix_fd_add(listener_->fd(), G_IO_IN, on_later_launch, this);
     g_idle_add(on_ready, this);
@@ -50,6 +56,7 @@ class GtkShell final : public Shell {
   ShellParts parts_;
   const AppManifest& manifest_;
   std::unique_ptr<InstanceListener> listener_;
+  AutomationSetup automation_;
   std::shared_ptr<GtkApp> app_;
   const std::function<void(const AppHandle&, RunEvent)>* on_event_ = nullptr;
   Status setup_result_;
@@ -71,7 +78,8 @@ Result<BuildOutcome> GtkShellBuilder::build(ShellParts parts, const AppManifest&
   g_set_prgname(manifest.identity.package_name.c_str());
   set_lean_environment();  // the manifest thread has ended: this is the only thread
   if (!gtk_init_check(nullptr, nullptr)) return error("cannot open the display");
-  return BuildOutcome{std::make_unique<GtkShell>(std::move(parts), manifest, std::move(claim->listener))};
+  return BuildOutcome{
+      std::make_unique<GtkShell>(std::move(parts), manifest, std::move(claim->listener), automation_for_launch(args_))};
 }
 
 }  // namespace vltr::shell

@@ -30,7 +30,7 @@ const char* request_address(WebKitNavigationAction* action) {
 
 }  // namespace
 
-WebWindow::WebWindow(WebKitWebContext* context, const AppManifest& manifest, const WindowConfig& config,
+WebWindow::WebWindow(WebKitWebContext* context, bool driven, const AppManifest& manifest, const WindowConfig& config,
                      NavigationHandler on_navigation, NewWindowHandler on_new_window,
                      std::function<bool(Invocation)> dispatch, std::function<void()> on_destroyed)
     : on_navigation_(std::move(on_navigation)),
@@ -47,8 +47,8 @@ WebWindow::WebWindow(WebKitWebContext* context, const AppManifest& manifest, con
   set_icon(window_, manifest);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  auto* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, "is-controlled-by-automation", driven, nullptr));
   g_object_unref(content);
   set_lean_settings(webkit_web_view_get_settings(view));
   bridge_.view = view;

@@ -14,8 +14,9 @@ namespace vltr::shell {
 
 class WebWindow : public Window {
  public:
-  // Builds and shows the window; on_destroyed runs when the user has closed it.
-  WebWindow(WebKitWebContext* context, const AppManifest& manifest, const WindowConfig& config,
+  // Builds and shows the window; on_destroyed runs when the user has closed it. A driven window's view is
+  // controlled by automation (WebKit then accepts it for a WebDriver session).
+  WebWindow(WebKitWebContext* context, bool driven, const AppManifest& manifest, const WindowConfig& config,
             NavigationHandler on_navigation, NewWindowHandler on_new_window, std::function<bool(Invocation)> dispatch,
             std::function<void()> on_destroyed);
   ~WebWindow() override;
@@ -25,8 +26,9 @@ class WebWindow : public Window {
   Status unminimize() override;
   Status set_focus() override;
 
-  // Null once the window has been closed.
+  // Both null once the window has been closed.
   GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return window_ ? bridge_.view : nullptr; }
 
  private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);

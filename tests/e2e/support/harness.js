@@ -1,0 +1,216 @@
+// The real program under test, as a person has it on a desktop: the automation build of the wallet on the
+// X display that run.sh started, against a devnet on the port the build's page talks to, with home, data,
+// configuration, cache and runtime folders of its own for each test (so the keystore folder and the page's
+// storage are the test's own). Launches are either driven through WebKit's WebDriver (--automation) or
+// plain, as a person starts the program, for what a driven view cannot do (WebKit never shows the file
+// chooser of a view that automation controls).
+//
+//   const w = await wallet(t);            // folders and devnet; everything is ended after the test
+//   const app = await w.drive();          // the program started by WebDriver; app.s is the session
+//   await app.waitView('vWelcome'); await app.shot('welcome');
+//   await app.close();                    // closed as a person closes it; nothing on its error stream
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startDevnet } from '../../../tools/devnet/devnet.js';
+import { startDriver } from './webdriver.js';
+import { findWindow, grabWindow, pressKeys, run, waitFor, windowGone } from './x11.js';
+
+const root = new URL('../../../', import.meta.url).pathname;
+export const PROGRAM = process.env.VLTR_E2E_PROGRAM ?? `${root}build/automation/veltranoma-wallet`;
+export const ARTIFACTS = process.env.VLTR_E2E_ARTIFACTS ?? `${root}build/automation/tests/e2e/artifacts`;
+// The automation preset builds the page against this address (VLTR_API_BASE).
+export const DEVNET_PORT = 7990;
+export const TITLE = 'Veltranoma Wallet';
+export const VIEWS = ['loading', 'vWelcome', 'vCreate', 'vImport', 'vPassword', 'vUnlock', 'vMain'];
+
+const TOOLS = ['WebKitWebDriver', 'xdotool', 'xclip', 'import', 'convert'];
+async function missingTool() {
+  for (const tool of TOOLS) {
+    try {
+      await run('sh', ['-c', `command -v ${tool}`]);
+    } catch {
+      return `${tool} is not installed (scripts/setup installs it)`;
+    }
+  }
+  return false;
+}
+
+/** Why the suite cannot run here, or false. */
+export const skip = !existsSync(PROGRAM) ? `${PROGRAM} is not built (cmake --preset automation)`
+  : !process.env.DISPLAY ? 'no X display: run the suite through tests/e2e/run.sh'
+  : await missingTool();
+
+/** A test's own world: folders, environment, devnet and artifacts; ended when the test ends. */
+export async function wallet(t) {
+  const work = mkdtempSync(join(tmpdir(), 'vltr-e2e-'));
+  const dirs = { home: 'home', data: 'data', config: 'config', cache: 'cache', run: 'run', files: 'files' };
+  for (const [key, name] of Object.entries(dirs)) {
+    dirs[key] = join(work, name);
+    mkdirSync(dirs[key], { mode: 0o700 });
+  }
+  const env = { ...process.env, HOME: dirs.home, XDG_DATA_HOME: dirs.data, XDG_CONFIG_HOME: dirs.config,
+    XDG_CACHE_HOME: dirs.cache, XDG_RUNTIME_DIR: dirs.run };
+  delete env.WEBKIT_INSPECTOR_SERVER;
+  delete env.WEBKIT_INSPECTOR_HTTP_SERVER;
+
+  let devnet;
+  try {
+    devnet = await startDevnet({ port: DEVNET_PORT });
+  } catch (e) {
+    rmSync(work, { recursive: true, force: true });
+    throw new Error(`the devnet cannot listen on ${DEVNET_PORT}, which the automation build's page calls: ${e.message}`);
+  }
+  const artifacts = join(ARTIFACTS, t.name.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, ''));
+  rmSync(artifacts, { recursive: true, force: true });
+  mkdirSync(artifacts, { recursive: true });
+
+  const launches = [];
+  let shots = 0;
+  const world = {
+    dirs,
+    env,
+    devnet,
+    keystoreFolder: join(dirs.data, 'com.veltranoma.wallet'),
+    /** The path of the next artifact picture called name. */
+    artifact(name) {
+      shots += 1;
+      return join(artifacts, `${String(shots).padStart(2, '0')}-${name}.png`);
+    },
+    /** The program started by WebDriver with --automation. */
+    async drive() {
+      const launch = await drivenLaunch(world);
+      launches.push(launch);
+      return launch;
+    },
+    /** The program started as a person starts it, without automation. */
+    async launch() {
+      const launch = await plainLaunch(world);
+      launches.push(launch);
+      return launch;
+    },
+  };
+  t.after(async () => {
+    for (const launch of launches) await launch.end();
+    await devnet.close();
+    rmSync(work, { recursive: true, force: true });
+  });
+  return world;
+}
+
+/** Waits for the program's window (once per launch: a second one would be another program). */
+async function programWindow() {
+  return findWindow(TITLE, { timeoutMs: 30_000 });
+}
+
+async function drivenLaunch(world) {
+  const driver = await startDriver(world.env);
+  let session;
+  try {
+    session = await driver.newSession(PROGRAM, ['--automation']);
+  } catch (e) {
+    await driver.stop();
+    throw e;
+  }
+  const launch = {
+    s: session,
+    window: null,
+    /** The id of the view (or the loading card) that is shown; null while none is. */
+    view() {
+      return session.execute(`return ${JSON.stringify(VIEWS)}.find((id) => {
+        const element = document.getElementById(id);
+        return element && !element.classList.contains('hidden');
+      }) ?? null`);
+    },
+    async waitView(id, timeoutMs = 60_000) {
+      let shown;
+      await waitFor(`view ${id}`, async () => (shown = await launch.view()) === id, { timeoutMs })
+        .catch((e) => {
+          throw new Error(`${e.message}; shown: ${shown}`);
+        });
+    },
+    /** Keeps a picture of the page (the whole viewport) as an artifact; its path. */
+    async shot(name) {
+      const file = world.artifact(name);
+      writeFileSync(file, await session.screenshot());
+      return file;
+    },
+    /**
+     * Keeps a picture of one element, cut from a picture of the viewport (WebDriver's own pictures of
+     * elements come back black here); its path.
+     */
+    async shotOf(selector, name) {
+      const whole = join(world.dirs.files, 'viewport.png');
+      writeFileSync(whole, await session.screenshot());
+      const rect = await session.rect(selector);
+      const scale = await session.execute('return window.devicePixelRatio');
+      const box = [rect.width, rect.height, rect.x, rect.y].map((v) => Math.round(v * scale));
+      const file = world.artifact(name);
+      await run('convert', [whole, '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`, '+repage', file]);
+      return file;
+    },
+    /** Closes the window as a person does (the window manager's alt+F4); its error stream must be empty. */
+    async close() {
+      launch.window ??= await programWindow();
+      await pressKeys(launch.window, 'alt+F4');
+      await windowGone(launch.window, 'the program');
+      await launch.end();
+      assert.equal(driver.output, '', 'the program (or the driver) wrote to its error stream');
+    },
+    /** Ends the driver's process group with the program in it. */
+    end: () => driver.stop(),
+    output: () => driver.output,
+  };
+  launch.window = await programWindow();
+  return launch;
+}
+
+async function plainLaunch(world) {
+  const child = spawn(PROGRAM, [], { env: world.env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  for (const stream of [child.stdout, child.stderr]) {
+    stream.setEncoding('utf8');
+    stream.on('data', (text) => {
+      output += text;
+    });
+  }
+  const exited = once(child, 'exit');
+  const launch = {
+    window: null,
+    /** Closes the window as a person does: the program ends with 0 and wrote nothing. */
+    async close() {
+      await pressKeys(launch.window, 'alt+F4');
+      const [code] = await Promise.race([exited, sleep(20_000).then(() => ['still running'])]);
+      assert.equal(code, 0, `the program ended with ${code}: ${output}`);
+      assert.equal(output, '', 'the program wrote to its error stream');
+    },
+    async end() {
+      if (child.exitCode !== null || child.signalCode !== null) return;
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch (e) {
+        if (e.code !== 'ESRCH') throw e;
+      }
+      await exited;
+    },
+    output: () => output,
+  };
+  try {
+    launch.window = await programWindow();
+  } catch (e) {
+    await launch.end();
+    throw new Error(`${e.message}; program output: ${output}`);
+  }
+  return launch;
+}
+
+/** A picture of a native window (a GTK dialog) as an artifact. */
+export async function shotOfWindow(world, id, name) {
+  const file = world.artifact(name);
+  await grabWindow(id, file);
+  return file;
+}

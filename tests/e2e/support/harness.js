@@ -5,16 +5,18 @@
 // plain, as a person starts the program, for what a driven view cannot do (WebKit never shows the file
 // chooser of a view that automation controls).
 //
-//   const w = await wallet(t);            // folders and devnet; everything is ended after the test
+//   walletTest('name', async (w) => {     // folders and devnet; everything is ended after the test
 //   const app = await w.drive();          // the program started by WebDriver; app.s is the session
 //   await app.waitView('vWelcome'); await app.shot('welcome');
 //   await app.close();                    // closed as a person closes it; nothing on its error stream
+//   });
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDevnet } from '../../../tools/devnet/devnet.js';
 import { startDriver } from './webdriver.js';
@@ -45,8 +47,24 @@ export const skip = !existsSync(PROGRAM) ? `${PROGRAM} is not built (cmake --pre
   : !process.env.DISPLAY ? 'no X display: run the suite through tests/e2e/run.sh'
   : await missingTool();
 
+/**
+ * A test of the suite: fn gets the test's own world (below). When it fails, a picture of the whole
+ * screen is kept beside the test's other pictures, as "failure.png".
+ */
+export function walletTest(name, fn) {
+  test(name, { skip }, async (t) => {
+    const w = await wallet(t);
+    try {
+      await fn(w);
+    } catch (e) {
+      await run('import', ['-window', 'root', join(w.artifacts, 'failure.png')], { timeoutMs: 20_000 }).catch(() => {});
+      throw e;
+    }
+  });
+}
+
 /** A test's own world: folders, environment, devnet and artifacts; ended when the test ends. */
-export async function wallet(t) {
+async function wallet(t) {
   const work = mkdtempSync(join(tmpdir(), 'vltr-e2e-'));
   const dirs = { home: 'home', data: 'data', config: 'config', cache: 'cache', run: 'run', files: 'files' };
   for (const [key, name] of Object.entries(dirs)) {
@@ -63,7 +81,7 @@ export async function wallet(t) {
     devnet = await startDevnet({ port: DEVNET_PORT });
   } catch (e) {
     rmSync(work, { recursive: true, force: true });
-    throw new Error(`the devnet cannot listen on ${DEVNET_PORT}, which the automation build's page calls: ${e.message}`);
+    throw new Error(`the devnet cannot listen on ${DEVNET_PORT}, the automation build's wallet server: ${e.message}`);
   }
   const artifacts = join(ARTIFACTS, t.name.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, ''));
   rmSync(artifacts, { recursive: true, force: true });
@@ -72,6 +90,7 @@ export async function wallet(t) {
   const launches = [];
   let shots = 0;
   const world = {
+    artifacts,
     dirs,
     env,
     devnet,
@@ -108,7 +127,8 @@ async function programWindow() {
 }
 
 async function drivenLaunch(world) {
-  const driver = await startDriver(world.env);
+  // Started from the desktop, the program's working folder is the home folder (where its save dialog opens).
+  const driver = await startDriver(world.env, world.dirs.home);
   let session;
   try {
     session = await driver.newSession(PROGRAM, ['--automation']);
@@ -125,6 +145,10 @@ async function drivenLaunch(world) {
         const element = document.getElementById(id);
         return element && !element.classList.contains('hidden');
       }) ?? null`);
+    },
+    /** Whether the page's dialog is open. */
+    dialogOpen() {
+      return session.execute('return !document.getElementById("modal").classList.contains("hidden")');
     },
     async waitView(id, timeoutMs = 60_000) {
       let shown;
@@ -170,7 +194,8 @@ async function drivenLaunch(world) {
 }
 
 async function plainLaunch(world) {
-  const child = spawn(PROGRAM, [], { env: world.env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(PROGRAM, [],
+    { env: world.env, cwd: world.dirs.home, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   for (const stream of [child.stdout, child.stderr]) {
     stream.setEncoding('utf8');

@@ -24,13 +24,14 @@ async function freePort() {
 }
 
 /**
- * Starts WebKitWebDriver with the environment the program is to get (the driver passes its own on).
- * Everything it starts (the program and its web processes) stays in the driver's process group, which
- * stop() ends as a whole: killing the driver alone leaves the program running.
+ * Starts WebKitWebDriver with the environment and working folder the program is to get (the driver passes
+ * its own on). Everything it starts (the program and its web processes) stays in the driver's process
+ * group, which stop() ends as a whole: killing the driver alone leaves the program running.
  */
-export async function startDriver(env) {
+export async function startDriver(env, cwd) {
   const port = await freePort();
-  const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn('WebKitWebDriver', [`--port=${port}`],
+    { env, cwd, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   const driver = new Driver(child, `http://127.0.0.1:${port}`);
   try {
     await driver.waitReady();

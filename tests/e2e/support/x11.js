@@ -74,10 +74,18 @@ export async function visibleWindows() {
   }
 }
 
-/** Gives the window the focus and presses the keys (xdotool key names) there, one after another. */
+/**
+ * Gives the window the focus and presses the keys (xdotool key names) there, one after another, each
+ * held for a moment as a person's finger holds it. A press and release sent together both reach a dialog
+ * that the press closes, and GTK then warns about the release arriving at a widget already gone.
+ */
 export async function pressKeys(id, ...keys) {
   await run('xdotool', ['windowactivate', '--sync', id]);
-  for (const key of keys) await run('xdotool', ['key', '--clearmodifiers', key]);
+  for (const key of keys) {
+    await run('xdotool', ['keydown', key]);
+    await sleep(80);
+    await run('xdotool', ['keyup', key]);
+  }
 }
 
 /** Gives the window the focus and types the text as key presses. */
@@ -99,8 +107,8 @@ export async function grabWindow(id, file) {
 
 /** The colour at x, y of the window as [r, g, b] (0 to 255). */
 export async function colourAt(id, x, y) {
-  const text = await run('import', ['-window', id, '-crop', `1x1+${Math.round(x)}+${Math.round(y)}`, '-depth', '8', 'txt:-'],
-    { timeoutMs: 20_000 });
+  const point = `1x1+${Math.round(x)}+${Math.round(y)}`;
+  const text = await run('import', ['-window', id, '-crop', point, '-depth', '8', 'txt:-'], { timeoutMs: 20_000 });
   const match = /\((\d+),(\d+),(\d+)/.exec(text.split('\n')[1] ?? '');
   if (!match) throw new Error(`no colour in ${text}`);
   return match.slice(1, 4).map(Number);

@@ -8,8 +8,17 @@ namespace {
 
 using DrivenView = std::function<WebKitWebView*()>;
 
+// WebDriver connects as soon as the program listens, which can be before the main loop has run the setup
+// that builds the window. Its request then waits here, on the main loop, until the window is there.
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
-  return (*static_cast<DrivenView*>(data))();
+  const DrivenView& driven_view = *static_cast<DrivenView*>(data);
+  const gint64 give_up = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  WebKitWebView* view = driven_view();
+  while (view == nullptr && g_get_monotonic_time() < give_up) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10000);
+    view = driven_view();
+  }
+  return view;
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {

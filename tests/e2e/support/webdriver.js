@@ -32,6 +32,8 @@ export async function startDriver(env, cwd) {
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`],
     { env, cwd, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  running.add(child.pid);
+  child.on('exit', () => running.delete(child.pid));
   const driver = new Driver(child, `http://127.0.0.1:${port}`);
   try {
     await driver.waitReady();
@@ -41,6 +43,13 @@ export async function startDriver(env, cwd) {
   }
   return driver;
 }
+
+// Process groups of drivers still running; a test process that ends without stopping them (a failure
+// outside a test's own clean-up) takes them with it.
+const running = new Set();
+process.on('exit', () => {
+  for (const pid of running) signalGroup(pid, 'SIGKILL');
+});
 
 class Driver {
   constructor(child, base) {

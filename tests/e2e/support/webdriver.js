@@ -103,9 +103,9 @@ class Driver {
   }
 
   /** A new session that starts program with args (no browser name: the driver adds nothing of its own). */
-  async newSession(program, args) {
+  async newSession(program, args, deadlineMs = 30_000) {
     const capabilities = { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args } } };
-    const value = await this.call('POST', '/session', { capabilities }, 30_000);
+    const value = await this.call('POST', '/session', { capabilities }, deadlineMs);
     return new Session(this, value.sessionId);
   }
 

@@ -5,10 +5,10 @@
 // plain, as a person starts the program, for what a driven view cannot do (WebKit never shows the file
 // chooser of a view that automation controls).
 //
-//   walletTest('name', async (w) => {     // folders and devnet; everything is ended after the test
-//   const app = await w.drive();          // the program started by WebDriver; app.s is the session
-//   await app.waitView('vWelcome'); await app.shot('welcome');
-//   await app.close();                    // closed as a person closes it; nothing on its error stream
+//   walletTest('name', async (w) => {       // folders and devnet; everything is ended after the test
+//     const app = await w.drive();          // the program started by WebDriver; app.s is the session
+//     await app.waitView('vWelcome'); await app.shot('welcome');
+//     await app.close();                    // closed as a person closes it; nothing on its error stream
 //   });
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -24,7 +24,7 @@ import { findWindow, grabWindow, pressKeys, run, waitFor, windowGone } from './x
 
 const root = new URL('../../../', import.meta.url).pathname;
 export const PROGRAM = process.env.VLTR_E2E_PROGRAM ?? `${root}build/automation/veltranoma-wallet`;
-export const ARTIFACTS = process.env.VLTR_E2E_ARTIFACTS ?? `${root}build/automation/tests/e2e/artifacts`;
+export const ARTIFACTS = `${root}build/automation/tests/e2e/artifacts`;
 // The automation preset builds the page against this address (VLTR_API_BASE).
 export const DEVNET_PORT = 7990;
 export const TITLE = 'Veltranoma Wallet';
@@ -121,9 +121,20 @@ async function wallet(t) {
   return world;
 }
 
-/** Waits for the program's window (once per launch: a second one would be another program). */
+/** Waits for the program's window; the launch before it must have closed its own. */
 async function programWindow() {
   return findWindow(TITLE, { timeoutMs: 30_000 });
+}
+
+/** Whether the program the driver started is still running (not counting what is left of it). */
+async function programRunsUnder(driver) {
+  try {
+    const program = PROGRAM.replace(/[\][\\.*^$?+(){}|]/g, '\\$&');
+    await run('pgrep', ['-g', String(driver.child.pid), '-f', `^${program} `]);
+    return true;
+  } catch {
+    return false;  // pgrep found none
+  }
 }
 
 async function drivenLaunch(world) {
@@ -165,7 +176,7 @@ async function drivenLaunch(world) {
     },
     /**
      * Keeps a picture of one element, cut from a picture of the viewport (WebDriver's own pictures of
-     * elements come back black here); its path.
+     * elements come back all black in this engine); its path.
      */
     async shotOf(selector, name) {
       const whole = join(world.dirs.files, 'viewport.png');
@@ -177,19 +188,26 @@ async function drivenLaunch(world) {
       await run('convert', [whole, '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`, '+repage', file]);
       return file;
     },
-    /** Closes the window as a person does (the window manager's alt+F4); its error stream must be empty. */
+    /**
+     * Closes the window as a person does (the window manager's alt+F4): the program ends by itself, and its
+     * error stream stayed empty.
+     */
     async close() {
-      launch.window ??= await programWindow();
       await pressKeys(launch.window, 'alt+F4');
       await windowGone(launch.window, 'the program');
+      await waitFor('the program to end', async () => !(await programRunsUnder(driver)));
       await launch.end();
       assert.equal(driver.output, '', 'the program (or the driver) wrote to its error stream');
     },
     /** Ends the driver's process group with the program in it. */
     end: () => driver.stop(),
-    output: () => driver.output,
   };
-  launch.window = await programWindow();
+  try {
+    launch.window = await programWindow();
+  } catch (e) {
+    await driver.stop();
+    throw new Error(`${e.message}; program output: ${driver.output}`);
+  }
   return launch;
 }
 
@@ -209,7 +227,8 @@ async function plainLaunch(world) {
     /** Closes the window as a person does: the program ends with 0 and wrote nothing. */
     async close() {
       await pressKeys(launch.window, 'alt+F4');
-      const [code] = await Promise.race([exited, sleep(20_000).then(() => ['still running'])]);
+      // An unreferenced timer: once the race is decided it must not hold the test process open.
+      const [code] = await Promise.race([exited, sleep(20_000, ['still running'], { ref: false })]);
       assert.equal(code, 0, `the program ended with ${code}: ${output}`);
       assert.equal(output, '', 'the program wrote to its error stream');
     },
@@ -222,7 +241,6 @@ async function plainLaunch(world) {
       }
       await exited;
     },
-    output: () => output,
   };
   try {
     launch.window = await programWindow();

@@ -113,7 +113,8 @@ class Driver {
   async stop() {
     if (this.child.exitCode === null && this.child.signalCode === null) {
       signalGroup(this.child.pid, 'SIGTERM');
-      const ended = await Promise.race([this.exited.then(() => true), sleep(3000).then(() => false)]);
+      // An unreferenced timer: once the race is decided it must not hold the test process open.
+      const ended = await Promise.race([this.exited.then(() => true), sleep(3000, false, { ref: false })]);
       if (!ended) signalGroup(this.child.pid, 'SIGKILL');
       await this.exited;
     }

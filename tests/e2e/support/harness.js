@@ -57,6 +57,7 @@ export function walletTest(name, fn) {
     try {
       await fn(w);
     } catch (e) {
+      mkdirSync(w.artifacts, { recursive: true });
       await run('import', ['-window', 'root', join(w.artifacts, 'failure.png')], { timeoutMs: 20_000 }).catch(() => {});
       throw e;
     }
@@ -85,7 +86,6 @@ async function wallet(t) {
   }
   const artifacts = join(ARTIFACTS, t.name.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, ''));
   rmSync(artifacts, { recursive: true, force: true });
-  mkdirSync(artifacts, { recursive: true });
 
   const launches = [];
   let shots = 0;
@@ -97,6 +97,7 @@ async function wallet(t) {
     keystoreFolder: join(dirs.data, 'com.veltranoma.wallet'),
     /** The path of the next artifact picture called name. */
     artifact(name) {
+      mkdirSync(artifacts, { recursive: true });
       shots += 1;
       return join(artifacts, `${String(shots).padStart(2, '0')}-${name}.png`);
     },

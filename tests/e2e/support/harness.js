@@ -169,19 +169,21 @@ async function drivenLaunch(world) {
           throw new Error(`${e.message}; shown: ${shown}`);
         });
     },
-    /** Keeps a picture of the page (the whole viewport) as an artifact; its path. */
+    /**
+     * Keeps a picture of the window as a person sees it (the page fills it) as an artifact; its path. The
+     * picture comes from the X server: WebKit's own screenshot of a view drawn without the GPU never answers.
+     */
     async shot(name) {
       const file = world.artifact(name);
-      writeFileSync(file, await session.screenshot());
+      await session.painted();
+      await grabWindow(launch.window, file);
       return file;
     },
-    /**
-     * Keeps a picture of one element, cut from a picture of the viewport (WebDriver's own pictures of
-     * elements come back all black in this engine); its path.
-     */
+    /** Keeps a picture of one element, cut from a picture of the window; its path. */
     async shotOf(selector, name) {
       const whole = join(world.dirs.files, 'viewport.png');
-      writeFileSync(whole, await session.screenshot());
+      await session.painted();
+      await grabWindow(launch.window, whole);
       const rect = await session.rect(selector);
       const scale = await session.execute('return window.devicePixelRatio');
       const box = [rect.width, rect.height, rect.x, rect.y].map((v) => Math.round(v * scale));

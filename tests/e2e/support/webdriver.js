@@ -188,15 +188,11 @@ export class Session {
     return this.call('POST', '/execute/sync', { script, args });
   }
 
-  /**
-   * The viewport as a PNG image (element screenshots come back black, so crop this one instead). The page
-   * first paints what it has: a picture taken right after typing can otherwise miss the last keys.
-   */
-  async screenshot() {
+  /** Waits until the page has painted what it has: a picture taken right after typing can miss the last keys. */
+  async painted() {
     await this.call('POST', '/execute/async', {
       script: 'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));',
       args: [],
     });
-    return Buffer.from(await this.call('GET', '/screenshot'), 'base64');
   }
 }

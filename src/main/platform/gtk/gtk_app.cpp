@@ -19,8 +19,10 @@ GtkApp::GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&,
         return main ? main->gtk_window() : nullptr;
       }) {
   // The page handles outside data (node answers, contract texts, history): its process runs in WebKit's
-  // sandbox. Set before the first web process starts.
-  webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  // sandbox. Set before the first web process starts. A launch driven by the end-to-end tests is the one
+  // exception: WebKit hands its web process the driver's inspector address, which the sandbox's own
+  // network cannot reach.
+  webkit_web_context_set_sandbox_enabled(context_, !driven_);
   register_page_scheme(context_, manifest_);
   if (driven_) {
     automation(context_, [this]() -> WebKitWebView* {

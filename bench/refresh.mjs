@@ -1,0 +1,188 @@
+// What an open wallet costs while nobody touches it: the page's 6-second refresh with 10 tokens listed and
+// 50 history entries, in the real program (the automation build, driven through WebKit's WebDriver)
+// against the devnet on the build's port. Counted at the devnet: requests per minute, by path and node
+// method. Measured in the page's engine, for each refresh with the requests and redrawing it starts
+// (history, token balances): its time from start to the last of them settled, and the page's main-thread
+// time meanwhile, read by a probe that posts itself messages back to back: what the window's turns of the
+// probe would have taken on an idle thread is time the thread was free; the rest went to the page's
+// tasks, style, layout and paint. (The engine's clock counts whole milliseconds, too coarse to time the
+// gaps one by one.)
+// Figures only; it fails on nothing but a program that cannot be started or driven.
+//
+//   xvfb-run -a node bench/refresh.mjs [--program build/automation/veltranoma-wallet] [--seconds 60]
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { labelAddress } from '../tools/devnet/address.js';
+import { startDevnet } from '../tools/devnet/devnet.js';
+import { TokenContract } from '../tools/devnet/token.js';
+import { keystore, wallet as fixtureWallet } from '../tests/page/harness/keystores.js';
+import { startDriver } from '../tests/e2e/support/webdriver.js';
+import { watchDevnet } from '../tests/e2e/support/devnet-watch.js';
+
+const root = new URL('../', import.meta.url).pathname;
+const { values: options } = parseArgs({
+  options: {
+    program: { type: 'string', default: `${root}build/automation/veltranoma-wallet` },
+    seconds: { type: 'string', default: '60' },
+  },
+});
+const seconds = Number(options.seconds);
+if (!Number.isInteger(seconds) || seconds < 12) throw new Error(`--seconds must be a whole number from 12: ${options.seconds}`);
+
+const PORT = 7990; // the automation build's wallet server
+const PASSWORD = 'refresh bench';
+const TOKENS = 10;
+const HISTORY = 50;
+const UNIT = 10n ** 18n;
+
+const folder = mkdtempSync(join(tmpdir(), 'vltr-refresh-'));
+const env = { ...process.env, NO_AT_BRIDGE: '1' };
+for (const [key, name] of [['HOME', 'home'], ['XDG_DATA_HOME', 'data'], ['XDG_CONFIG_HOME', 'config'],
+  ['XDG_CACHE_HOME', 'cache'], ['XDG_RUNTIME_DIR', 'run']]) {
+  env[key] = join(folder, name);
+  mkdirSync(env[key], { mode: 0o700 });
+}
+
+const devnet = await startDevnet({ port: PORT });
+let driver;
+try {
+  const me = await fixtureWallet();
+  const ledger = devnet.ledger;
+  const other = labelAddress('refresh bench counterparty');
+
+  // Nine more token contracts beside VTT, each holding some of the wallet's tokens.
+  const tokens = [{ address: ledger.token.address, symbol: 'VTT', name: 'VltrTestToken', decimals: 18 }];
+  for (let i = 1; i < TOKENS; i += 1) {
+    const address = labelAddress(`refresh bench token ${i}`);
+    const contract = new TokenContract({ address, symbol: `TK${i}`, name: `Bench token ${i}`, decimals: 6 + i });
+    ledger.contracts.set(address, contract);
+    tokens.push({ address, symbol: contract.symbol, name: contract.name, decimals: contract.decimals });
+  }
+  // The faucet's grant is one entry of the history; the server lists the rest before it.
+  const meOnChain = 'Q' + me.address.slice(1).toLowerCase();
+  const entries = Array.from({ length: HISTORY - 1 }, (_, i) => ({
+    hash: '0x' + (0xbe00 + i).toString(16).padStart(64, '0'),
+    from: i % 2 ? meOnChain : other,
+    to: i % 2 ? other : meOnChain,
+    value: '0x' + ((BigInt(i) + 1n) * UNIT / 7n).toString(16),
+    block: 1000 - i,
+    time: 1_700_000_000 + (HISTORY - i) * 60,
+    status: i % 9 ? 'success' : 'failed',
+  }));
+  devnet.knobs.update({ history: { entries } });
+
+  const store = join(env.XDG_DATA_HOME, 'com.veltranoma.wallet');
+  mkdirSync(store, { mode: 0o700 });
+  writeFileSync(join(store, 'keystore.json'), await keystore(me, PASSWORD), { mode: 0o600 });
+
+  driver = await startDriver(env, env.HOME);
+  const s = await driver.newSession(options.program, ['--automation']);
+  await waitUntil('the unlock view', () => s.execute('return !document.getElementById("vUnlock").classList.contains("hidden")'));
+  await s.execute('localStorage.setItem("vltr.tokens.79791", arguments[0])', [JSON.stringify(tokens)]);
+  for (const tk of tokens.slice(1)) devnet.ledger.contracts.get(tk.address).setBalance(meOnChain, 1234n * 10n ** BigInt(tk.decimals));
+  await s.type('#unlockPw', PASSWORD);
+  await s.click('#btnUnlock');
+  const shown = () => s.execute(`return [document.querySelectorAll('#hist li').length,
+    [...document.querySelectorAll('#tokens .amt')].filter((e) => e.textContent !== '…').length]`);
+  await waitUntil('the open wallet with its history and tokens',
+    async () => JSON.stringify(await shown()) === JSON.stringify([HISTORY, TOKENS]), 60_000, shown);
+
+  // The probe and the wrapped refresh: each refresh's window runs until the history and token passes it
+  // started have settled.
+  await s.execute(`
+    const bench = { refreshes: [], running: true, ticks: 0, since: performance.now() };
+    window.__bench = bench;
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      bench.ticks += 1;
+      if (bench.running) channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+    let started = null;
+    for (const name of ['loadHistory', 'refreshTokens']) {
+      const original = window[name];
+      window[name] = function (...args) {
+        const result = original.apply(this, args);
+        if (started) started.push(result);
+        return result;
+      };
+    }
+    const refreshOriginal = window.refresh;
+    window.refresh = async function (...args) {
+      const start = performance.now();
+      const ticks = bench.ticks;
+      const tokAt = state.tokAt;
+      const follow = [];
+      started = follow;
+      try {
+        const result = refreshOriginal.apply(this, args);
+        await result;
+        started = null;
+        await Promise.allSettled(follow);
+        return result;
+      } finally {
+        started = null;
+        bench.refreshes.push({ start, end: performance.now(), turns: bench.ticks - ticks, tokens: state.tokAt !== tokAt });
+      }
+    };`);
+  // A first refresh through the wrapper starts the counted minute.
+  await waitUntil('a refresh through the wrapper', () => s.execute('return window.__bench.refreshes.length > 0'), 20_000);
+  const watch = watchDevnet(devnet);
+  const began = Date.now();
+  await sleep(seconds * 1000);
+  const elapsed = (Date.now() - began) / 1000;
+  watch.stop();
+  const page = await s.execute(`window.__bench.running = false; return window.__bench`);
+
+  const perMinute = (n) => (n * 60 / elapsed).toFixed(1);
+  const byKey = (list, key) => Object.entries(list.reduce((m, x) => ({ ...m, [x[key]]: (m[x[key]] ?? 0) + 1 }), {}));
+  console.log(`refresh while idle: ${TOKENS} tokens, ${HISTORY} history entries, ${elapsed.toFixed(0)} s ` +
+    `(${cpus().length} CPUs, load ${loadavg()[0].toFixed(2)})`);
+  console.log(`requests at the devnet: ${perMinute(watch.requests.length)} per minute`);
+  for (const [path, n] of byKey(watch.requests, 'path')) console.log(`  ${path.padEnd(14)} ${perMinute(n)} per minute`);
+  for (const [method, n] of byKey(watch.calls, 'method')) console.log(`    ${method.padEnd(26)} ${perMinute(n)} per minute`);
+
+  const windows = page.refreshes.filter((r) => r.start >= page.refreshes[0].end);
+  // The probe's turn while the thread is otherwise idle: outside every refresh's window.
+  const idleMs = page.refreshes.at(-1).end - page.since - page.refreshes.reduce((sum, r) => sum + r.end - r.start, 0);
+  const idleTurns = page.ticks - page.refreshes.reduce((sum, r) => sum + r.turns, 0);
+  const turnMs = idleMs / idleTurns;
+  console.log(`probe: ${(turnMs * 1000).toFixed(0)} µs per turn while idle (the page's clock counts whole ms)`);
+  const busy = (r) => Math.max(0, r.end - r.start - r.turns * turnMs);
+  for (const [label, list] of [['every refresh', windows], ['with a token pass', windows.filter((r) => r.tokens)],
+    ['without', windows.filter((r) => !r.tokens)]]) {
+    if (!list.length) continue;
+    const spans = list.map((r) => r.end - r.start);
+    const work = list.map(busy);
+    console.log(`${label} (${list.length}): start to settled median ${median(spans).toFixed(1)} ms, max ` +
+      `${Math.max(...spans).toFixed(1)} ms; main-thread time median ${median(work).toFixed(1)} ms, max ` +
+      `${Math.max(...work).toFixed(1)} ms`);
+  }
+  await s.end().catch(() => {});
+} finally {
+  if (driver) await driver.stop();
+  await devnet.close();
+  rmSync(folder, { recursive: true, force: true });
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+async function waitUntil(what, check, timeoutMs = 60_000, seen = async () => '') {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      if (await check()) return;
+    } catch {
+      // the page is not there yet
+    }
+    if (Date.now() > deadline) throw new Error(`waited ${timeoutMs} ms for ${what} ${JSON.stringify(await seen())}`);
+    await sleep(100);
+  }
+}

@@ -1,9 +1,13 @@
 #include "main/commands/keystore_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "main/testing/command_fakes.h"
@@ -149,6 +153,54 @@ TEST_F(KeystoreCommands, DeleteAsksAndMovesTheKeystoreAway) {
   store("not a keystore");
   EXPECT_EQ(ks_delete(fake.services, std::nullopt), Reply::value("true"));
   EXPECT_TRUE(fake.dialogs.confirms.back().message.starts_with("Wallet  will be removed from the app."));
+}
+
+// Whatever sits at keystore.json instead of a file, the commands answer at once and leave it alone. A
+// pipe would hold a reader until someone opens it for writing: a watchdog does so after two seconds, so
+// that a command that waits shows up as slow instead of hanging the test.
+TEST_F(KeystoreCommands, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> arrange;
+  } cases[] = {
+      {"a pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to a keystore",
+       [](const auto& path) {
+         std::ofstream(path.string() + ".real") << keystore_text('a');
+         std::filesystem::create_symlink(path.filename().string() + ".real", path);
+       }},
+      {"a link to a device", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"a link to nothing", [](const auto& path) { std::filesystem::create_symlink("missing", path); }},
+      {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+  };
+  using Command = std::function<Reply(CommandServices&)>;
+  const std::pair<const char*, Command> commands[] = {
+      {"ks_load", [](CommandServices& s) { return ks_load(s); }},
+      {"ks_save", [](CommandServices& s) { return ks_save(s, keystore_text('b'), std::nullopt); }},
+      {"ks_delete", [](CommandServices& s) { return ks_delete(s, std::nullopt); }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [name, command] : commands) {
+      testing::FakeServices local;
+      c.arrange(local.keystore());
+      std::promise<void> answered;
+      auto watchdog = std::async(std::launch::async, [path = local.keystore(), done = answered.get_future()] {
+        if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return;
+        const int writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW);
+        if (writer >= 0) ::close(writer);
+      });
+      const auto started = std::chrono::steady_clock::now();
+      const Reply reply = command(local.services);
+      const auto took = std::chrono::steady_clock::now() - started;
+      answered.set_value();
+      EXPECT_EQ(reply, Reply::failure("E_KS_IO: not a regular file")) << c.what << ", " << name;
+      EXPECT_LT(took, std::chrono::seconds(1)) << c.what << ", " << name << ": waited";
+      EXPECT_TRUE(local.dialogs.confirms.empty()) << c.what << ", " << name;
+      struct stat info {};
+      EXPECT_EQ(::lstat(local.keystore().c_str(), &info), 0) << c.what << ", " << name << ": left in place";
+      EXPECT_FALSE(S_ISREG(info.st_mode)) << c.what << ", " << name;
+    }
+  }
 }
 
 TEST_F(KeystoreCommands, APoisonedKeystoreLockStopsSaveAndDelete) {

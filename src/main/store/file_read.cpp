@@ -27,25 +27,17 @@ std::size_t incomplete_tail(std::string_view bytes) {
   return 0;
 }
 
-// Reads the open file: keeps its first max_bytes + 1 bytes and checks every byte read for UTF-8.
+// Reads the open regular file to its end (whether a file is text depends on all its bytes): keeps its
+// first max_bytes + 1 bytes and checks every byte read for UTF-8.
 Result<std::string> read_text(int file, std::size_t max_bytes) {
-  struct stat info {};
-  if (::fstat(file, &info) != 0) return ks_io({errno, std::generic_category()});
-  // Whether a file is text depends on all its bytes, so a plain file is read to its end. Anything else
-  // (a device, a pipe) may never end, and is read only as far as anything is kept.
-  const bool to_the_end = S_ISREG(info.st_mode);
   std::string kept;
   std::string unchecked;  // the bytes after the last complete character read so far
-  bool at_end = false;
   char chunk[8192];
-  while (to_the_end || kept.size() <= max_bytes) {
+  for (;;) {
     const ssize_t got = ::read(file, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return ks_io({errno, std::generic_category()});
-    if (got == 0) {
-      at_end = true;
-      break;
-    }
+    if (got == 0) break;
     const std::string_view bytes(chunk, static_cast<std::size_t>(got));
     if (kept.size() <= max_bytes) kept.append(bytes.substr(0, std::min(bytes.size(), max_bytes + 1 - kept.size())));
     unchecked.append(bytes);
@@ -54,17 +46,27 @@ Result<std::string> read_text(int file, std::size_t max_bytes) {
     unchecked.erase(0, complete);
   }
   // A character cut off by the end of the file.
-  if (at_end && !unchecked.empty()) return error(kNotText);
+  if (!unchecked.empty()) return error(kNotText);
   return kept;
 }
+
+constexpr const char* kNotARegularFile = "E_KS_IO: not a regular file";
 
 }  // namespace
 
 Result<std::optional<std::string>> read_file_if_exists(const std::filesystem::path& path, std::size_t max_bytes) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The open never waits (a pipe or a device there would hold the caller, the main thread among them,
+  // until someone writes) and never follows a last symbolic link: the keystore is the file of that name.
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (file < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
+    if (errno == ELOOP) return error(kNotARegularFile);  // a symbolic link
     return ks_io({errno, std::generic_category()});
+  }
+  struct stat info {};
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(file);
+    return error(kNotARegularFile);
   }
   Result<std::string> text = read_text(file, max_bytes);
   ::close(file);

@@ -79,11 +79,9 @@ TEST(ReadFileIfExists, AFileOverTheLimitIsCheckedToItsEnd) {
   }
 }
 
-// A file whose size says nothing, such as a device, is read only up to the limit.
-TEST(ReadFileIfExists, AnEndlessFileIsReadOnlyToTheLimit) {
-  const auto read = read_file_if_exists("/dev/zero", 10);
-  ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(read->value(), std::string(11, '\0'));
+// A file that may never end, such as a device, is refused before anything is read from it.
+TEST(ReadFileIfExists, AnEndlessFileIsRefusedUnread) {
+  EXPECT_EQ(read_file_if_exists("/dev/zero", 10).error(), "E_KS_IO: not a regular file");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +20,15 @@
 
 #include "main/bridge/command_bridge.h"
 #include "main/bridge/worker_pool.h"
+
+namespace vltr::shell {
+
+// How a failed expectation shows a reply.
+inline void PrintTo(const Reply& reply, std::ostream* out) {
+  *out << (reply.ok ? "value " : "failure ") << reply.text;
+}
+
+}  // namespace vltr::shell
 
 namespace vltr::shell::testing {
 

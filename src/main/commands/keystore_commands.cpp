@@ -26,10 +26,6 @@ Reply boolean(bool value) {
   return Reply::value(value ? "true" : "false");
 }
 
-bool is_permission_denied(const std::error_code& failure) {
-  return failure == std::errc::permission_denied || failure == std::errc::operation_not_permitted;
-}
-
 }  // namespace
 
 Reply ks_load(CommandServices& services) {
@@ -98,11 +94,11 @@ Reply save_backup(CommandServices& services, const std::string& json, const std:
   if (!chosen) return Reply::failure("E_KS_IO: " + chosen.error());
   if (!chosen->has_value()) return boolean(false);
 
-  const std::error_code failure = write_file_atomic(**chosen, json, services.now());
-  if (!failure) return boolean(true);
-  if (!is_permission_denied(failure)) return Reply::failure(ks_io_error(failure));
-  // A folder that refuses new files may still hold a file the user may rewrite.
-  if (const std::error_code second = write_file_in_place(**chosen, json)) return Reply::failure(ks_io_error(second));
+  // Only ever a whole new file: rewriting the chosen file in place (where its folder refuses new files)
+  // would leave a broken file where a good backup stood whenever the write stopped short, a full disk say.
+  if (const std::error_code failure = write_file_atomic(**chosen, json, services.now())) {
+    return Reply::failure(ks_io_error(failure));
+  }
   return boolean(true);
 }
 

@@ -12,6 +12,7 @@
 
 #include "main/testing/command_fakes.h"
 #include "main/testing/folder_contents.h"
+#include "main/testing/unprivileged.h"
 
 namespace vltr::shell {
 namespace {
@@ -238,16 +239,24 @@ TEST_F(KeystoreCommands, SaveBackupSuggestsAFilteredNameAndWritesTheChosenFile) 
   EXPECT_EQ(fake.dialogs.saves.size(), 3u) << "no dialog for a refused text";
 }
 
-TEST_F(KeystoreCommands, SaveBackupWritesInPlaceWhenTheFolderRefusesNewFiles) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the super-user is never refused";
+// A folder that refuses new files but holds a file anyone may rewrite: the export fails and the file
+// keeps every byte it had, rather than being cut short and rewritten where a full disk could stop it.
+TEST_F(KeystoreCommands, SaveBackupNeverRewritesAFileInPlace) {
   const auto folder = fake.folder.path() / "locked";
   std::filesystem::create_directory(folder);
-  std::ofstream(folder / "export.json") << "old";
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::ofstream(folder / "export.json") << "a good earlier backup";
+  ::chmod((folder / "export.json").c_str(), 0666);
+  ::chmod(folder.c_str(), 0555);
+  ::chmod(fake.folder.path().c_str(), 0711);
   fake.dialogs.save_answer = std::optional<std::filesystem::path>(folder / "export.json");
-  EXPECT_EQ(save_backup(fake.services, keystore_text('d'), "n.json"), Reply::value("true"));
-  EXPECT_EQ(file_contents(folder / "export.json"), keystore_text('d'));
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  const std::string reply = testing::as_unprivileged_user([&] {
+    const Reply r = save_backup(fake.services, keystore_text('d'), "n.json");
+    return (r.ok ? "value " : "failure ") + r.text;
+  });
+  EXPECT_EQ(reply, "failure E_KS_IO: Permission denied (os error 13)");
+  EXPECT_EQ(file_contents(folder / "export.json"), "a good earlier backup");
+  EXPECT_EQ(testing::names_in(folder), std::vector<std::string>{"export.json"}) << "no temporary file left";
+  ::chmod(folder.c_str(), 0700);
 }
 
 }  // namespace

@@ -72,14 +72,6 @@ std::error_code write_file_atomic(const std::filesystem::path& target, std::stri
   return move_into_place(temporary, target);
 }
 
-std::error_code write_file_in_place(const std::filesystem::path& path, std::string_view bytes) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (file < 0) return last_error();
-  std::error_code failure = write_all(file, bytes);
-  if (::close(file) != 0 && !failure) failure = last_error();
-  return failure;
-}
-
 void flush_folder(const std::filesystem::path& folder) {
   const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return;

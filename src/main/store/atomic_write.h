@@ -28,10 +28,6 @@ std::error_code move_into_place(const std::filesystem::path& temporary, const st
 std::error_code write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                                   std::chrono::nanoseconds now);
 
-// Creates or truncates path and writes bytes into it in place: for a target whose folder refuses new
-// files but whose file may be rewritten.
-std::error_code write_file_in_place(const std::filesystem::path& path, std::string_view bytes);
-
 // Flushes a folder's entries to the disk, so that a rename in it survives a power loss; best effort.
 void flush_folder(const std::filesystem::path& folder);
 

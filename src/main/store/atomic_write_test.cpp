@@ -64,13 +64,5 @@ TEST(AtomicWrite, ATargetWithANonUtf8NameIsWrittenThroughAFileTemporary) {
   EXPECT_EQ(file_contents(temp.path() / "\xff"), "bytes");
 }
 
-TEST(AtomicWrite, InPlaceWriteTruncates) {
-  testing::TempFolder temp;
-  const auto target = temp.path() / "backup.json";
-  std::ofstream(target) << "a much longer old text";
-  EXPECT_FALSE(write_file_in_place(target, "short"));
-  EXPECT_EQ(file_contents(target), "short");
-}
-
 }  // namespace
 }  // namespace vltr::shell

@@ -1,9 +1,11 @@
 #include "main/store/atomic_write.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "main/store/backup_timestamp.h"
 #include "signer/json/json.h"
@@ -31,6 +33,37 @@ std::error_code write_all(int file, std::string_view bytes) {
   return {};
 }
 
+// Creates the temporary file for target (never over an existing file), lets fill write it, and flushes
+// it to the disk; on failure nothing is left behind.
+std::error_code stage_with(const std::filesystem::path& target, std::chrono::nanoseconds now,
+                           const std::function<std::error_code(int file)>& fill, std::filesystem::path& temporary) {
+  const std::filesystem::path path = temporary_path_for(target, now);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return last_error();
+  std::error_code failure = fill(file);
+  if (!failure && ::fsync(file) != 0) failure = last_error();
+  if (::close(file) != 0 && !failure) failure = last_error();
+  if (failure) {
+    ::unlink(path.c_str());
+    return failure;
+  }
+  temporary = path;
+  return {};
+}
+
+std::error_code copy_all(int from, int to) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(from, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return last_error();
+    if (got == 0) return {};
+    if (const std::error_code failure = write_all(to, std::string_view(chunk, static_cast<std::size_t>(got)))) {
+      return failure;
+    }
+  }
+}
+
 }  // namespace
 
 std::filesystem::path temporary_path_for(const std::filesystem::path& target, std::chrono::nanoseconds now) {
@@ -41,18 +74,20 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target, st
 
 std::error_code stage_file(const std::filesystem::path& target, std::string_view bytes, std::chrono::nanoseconds now,
                            std::filesystem::path& temporary) {
-  const std::filesystem::path path = temporary_path_for(target, now);
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file < 0) return last_error();
-  std::error_code failure = write_all(file, bytes);
-  if (!failure && ::fsync(file) != 0) failure = last_error();
-  if (::close(file) != 0 && !failure) failure = last_error();
-  if (failure) {
-    ::unlink(path.c_str());
-    return failure;
-  }
-  temporary = path;
-  return {};
+  return stage_with(
+      target, now, [&](int file) { return write_all(file, bytes); }, temporary);
+}
+
+std::error_code stage_copy(int source, const std::filesystem::path& target, std::chrono::nanoseconds now,
+                           std::filesystem::path& temporary) {
+  struct stat info {};
+  if (::fstat(source, &info) != 0) return last_error();
+  const auto copy = [&](int file) {
+    if (const std::error_code failure = copy_all(source, file)) return failure;
+    const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+    return ::futimens(file, times) == 0 ? std::error_code() : last_error();
+  };
+  return stage_with(target, now, copy, temporary);
 }
 
 std::error_code move_into_place(const std::filesystem::path& temporary, const std::filesystem::path& target) {

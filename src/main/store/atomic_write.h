@@ -20,6 +20,10 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target, st
 std::error_code stage_file(const std::filesystem::path& target, std::string_view bytes, std::chrono::nanoseconds now,
                            std::filesystem::path& temporary);
 
+// As stage_file, with a copy of the bytes of the file open as source, which keeps its last-write time.
+std::error_code stage_copy(int source, const std::filesystem::path& target, std::chrono::nanoseconds now,
+                           std::filesystem::path& temporary);
+
 // Renames a staged file over target in one step and flushes the folder; on failure the staged file is
 // removed and target is untouched.
 std::error_code move_into_place(const std::filesystem::path& temporary, const std::filesystem::path& target);

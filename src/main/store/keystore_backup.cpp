@@ -37,6 +37,27 @@ bool links_unsupported(int error) {
   return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
 }
 
+// Writes a copy of keystore (its bytes and last-write time, so that pruning orders it as the file it
+// copies) under the name backup, through a flushed temporary file: the backup name never holds part of
+// a keystore. Never over an existing entry; the keystore lock keeps other saves from taking the name.
+std::error_code copy_to_backup(const std::filesystem::path& keystore, const std::filesystem::path& backup,
+                               std::chrono::nanoseconds now) {
+  struct stat info {};
+  if (::lstat(backup.c_str(), &info) == 0) return std::make_error_code(std::errc::file_exists);
+  const int source = ::open(keystore.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) return last_error();
+  std::filesystem::path staged;
+  const std::error_code copied = stage_copy(source, backup, now, staged);
+  ::close(source);
+  if (copied) return copied;
+  if (::rename(staged.c_str(), backup.c_str()) != 0) {
+    const std::error_code failure = last_error();
+    ::unlink(staged.c_str());
+    return failure;
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder) {
@@ -124,15 +145,15 @@ Status replace_keeping_backup(const std::filesystem::path& keystore, std::string
       ::unlink(staged.c_str());
       return ks_io({link_failure, std::generic_category()});
     }
-    // A file system without second names: the old keystore moves to its backup name and the staged one
-    // follows at once; should that fail, the old one comes back.
-    if (::rename(keystore.c_str(), backup.c_str()) != 0) {
-      const std::error_code failure = last_error();
+    // A file system without second names: a copy of the old keystore takes the backup name, and only then
+    // does the staged file replace the old one, in one rename. keystore.json names a whole keystore at
+    // every moment; a kill in between leaves the old one and a copy of it.
+    if (const std::error_code failure = copy_to_backup(keystore, backup, now)) {
       ::unlink(staged.c_str());
       return ks_io(failure);
     }
     if (const std::error_code failure = move_into_place(staged, keystore)) {
-      ::rename(backup.c_str(), keystore.c_str());
+      ::unlink(backup.c_str());
       return ks_io(failure);
     }
   }

@@ -50,9 +50,10 @@ Status backup_keystore(const std::filesystem::path& keystore, std::string_view t
                        FolderLister list = list_folder);
 
 // Puts bytes in place of keystore and keeps the file it replaces as a backup with tag. The new file is
-// written and flushed first, and only then does the old one become the backup, in the same step that
-// brings the new one in: a reader finds the old or the new keystore at every moment, and any failure
-// leaves the old keystore in place and no new backup.
+// written and flushed first; the backup name then becomes a second name of the old file (a flushed copy
+// of it where the file system has no second names); one rename finally brings the new file in. A reader,
+// or a kill, finds the old or the new keystore at every moment, and any failure leaves the old keystore in
+// place and no new backup.
 Status replace_keeping_backup(const std::filesystem::path& keystore, std::string_view bytes, std::string_view tag,
                               std::chrono::nanoseconds now, FolderLister list = list_folder);
 

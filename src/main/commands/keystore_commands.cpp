@@ -11,6 +11,7 @@
 #include "main/store/keystore_backup.h"
 #include "main/store/keystore_folder.h"
 #include "main/store/ks_io_error.h"
+#include "main/store/stale_temporaries.h"
 
 namespace vltr::shell {
 
@@ -24,6 +25,12 @@ Reply poisoned_keystore_lock() {
 
 Reply boolean(bool value) {
   return Reply::value(value ? "true" : "false");
+}
+
+// The reply of a save that succeeded, once the temporary files of earlier saves that were killed are gone.
+Reply saved(CommandServices& services, const std::filesystem::path& keystore) {
+  remove_stale_temporaries(keystore.parent_path(), KEYSTORE_FILE_NAME, services.now());
+  return kNull;
 }
 
 }  // namespace
@@ -55,7 +62,7 @@ Reply ks_save(CommandServices& services, const std::string& json, const std::opt
     if (const std::error_code failure = write_file_atomic(*path, json, services.now())) {
       return Reply::failure(ks_io_error(failure));
     }
-    return kNull;
+    return saved(services, *path);
   }
   const DialogLanguage language = dialog_language(lang);
   const std::string old_label = old_wallet_label(language, check_keystore_json(**stored));
@@ -64,7 +71,7 @@ Reply ks_save(CommandServices& services, const std::string& json, const std::opt
   }
   const Status replaced = replace_keeping_backup(*path, json, "old", services.now());
   if (!replaced) return Reply::failure(replaced.error());
-  return kNull;
+  return saved(services, *path);
 }
 
 Reply ks_delete(CommandServices& services, const std::optional<std::string>& lang) {

@@ -90,6 +90,33 @@ TEST_F(KeystoreCommands, SaveOverAnotherKeystoreAsksAndKeepsTheOldOne) {
   }
 }
 
+// Saves killed before their rename leave their temporary files; the next save removes those that are
+// more than a minute old and not its own process's, and never takes one for a backup.
+TEST_F(KeystoreCommands, SaveRemovesTheTemporaryFilesOfKilledSaves) {
+  const auto at = [&](const std::string& name, std::chrono::nanoseconds written) {
+    const auto path = fake.folder.path() / name;
+    std::ofstream(path) << "part of a keystore";
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(written).count();
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  const std::string ours = std::to_string(::getpid());
+  const auto now = fake.clock;  // the save reads the clock after this
+  at(".keystore.json.1.1-000000000.tmp", now - std::chrono::minutes(5));
+  at(".keystore.json.old-1-000000000.1.1-000000000.tmp", now - std::chrono::minutes(5));
+  at(".keystore.json.2.1-000000000.tmp", now);
+  at(".keystore.json." + ours + ".1-000000000.tmp", now - std::chrono::minutes(5));
+  store(keystore_text('a'));
+  EXPECT_EQ(ks_save(fake.services, keystore_text('b'), std::nullopt), Reply::value("null"));
+  const auto names = testing::names_in(fake.folder.path());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return n.ends_with(".tmp"); }), 2)
+      << ::testing::PrintToString(names);
+  EXPECT_TRUE(std::count(names.begin(), names.end(), ".keystore.json.2.1-000000000.tmp")) << "under way";
+  EXPECT_TRUE(std::count(names.begin(), names.end(), ".keystore.json." + ours + ".1-000000000.tmp")) << "ours";
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return n.starts_with("keystore.json."); }), 1)
+      << "one backup: no temporary file counts as one";
+}
+
 TEST_F(KeystoreCommands, RefusedSaveChangesNothing) {
   store(keystore_text('a'));
   fake.dialogs.answer = false;

@@ -8,6 +8,7 @@
 
 #include "main/app/app_main.h"
 #include "main/app/big_stack_thread.h"
+#include "main/app/remote_inspector.h"
 #include "main/bridge/command_bridge.h"
 #include "main/manifest/app_manifest.h"
 #include "main/platform/gtk/gtk_shell.h"
@@ -23,6 +24,9 @@ std::string working_directory() {
 
 int main(int argc, char** argv) {
   using namespace vltr::shell;
+  // First of all, before GTK or WebKit can read it. Hook for the automation build: a launch of that build
+  // with --automation keeps both settings, through which WebKit's WebDriver reaches the program.
+  close_remote_inspector();
   GtkShellBuilder shell_builder(std::vector<std::string>(argv, argv + argc), working_directory());
   return app_main(StartUp{
       .run_on_manifest_thread =

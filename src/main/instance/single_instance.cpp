@@ -10,16 +10,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
+
+#include "main/instance/socket_folder.h"
 
 namespace vltr::shell {
 namespace {
 
 // A launch sends its working directory and then each argument, every one ended by a NUL byte.
 constexpr std::size_t MAX_HANDOVER_BYTES = 64 * 1024;
-// How long either side waits for the other to finish its part of the hand-over.
-constexpr int HANDOVER_WAIT_MS = 2000;
 constexpr int CLAIM_ATTEMPTS = 3;
+// How often a later launch tries again to connect while the running launch has too many launches waiting.
+constexpr auto CONNECT_RETRY = std::chrono::milliseconds(10);
+
+using Clock = std::chrono::steady_clock;
 
 Error system_error(const std::string& what, int code = errno) {
   return error(what + ": " + std::strerror(code));
@@ -46,36 +51,62 @@ bool peer_is_this_user(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
 }
 
-bool wait_for(int fd, short events) {
-  pollfd p{fd, events, 0};
-  int rc;
-  do rc = poll(&p, 1, HANDOVER_WAIT_MS);
-  while (rc < 0 && errno == EINTR);
-  return rc > 0;
+// Waits until fd is ready for events, at the latest until deadline; false when the deadline passed first
+// or when stop (if not -1) became readable.
+bool wait_for(int fd, short events, Clock::time_point deadline, int stop = -1) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p[2] = {{fd, events, 0}, {stop, POLLIN, 0}};
+    const int rc = poll(p, stop < 0 ? 1 : 2, static_cast<int>(left));
+    if (rc < 0 && errno == EINTR) continue;
+    return rc > 0 && p[1].revents == 0;
+  }
 }
 
-bool send_all(int fd, std::string_view bytes) {
+bool send_all(int fd, std::string_view bytes, Clock::time_point deadline) {
   while (!bytes.empty()) {
     const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (!wait_for(fd, POLLOUT, deadline)) return false;
+      continue;
+    }
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
-std::optional<std::string> receive_all(int fd) {
+// Everything the other end sends until it closes its side; nothing when that takes past deadline, when
+// stop becomes readable, or beyond MAX_HANDOVER_BYTES.
+std::optional<std::string> receive_all(int fd, Clock::time_point deadline, int stop = -1) {
   std::string bytes;
   char buffer[4096];
-  while (wait_for(fd, POLLIN)) {
+  for (;;) {
     const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (!wait_for(fd, POLLIN, deadline, stop)) return std::nullopt;
+      continue;
+    }
     if (n < 0) return std::nullopt;
     if (n == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (bytes.size() > MAX_HANDOVER_BYTES) return std::nullopt;
   }
-  return std::nullopt;
+}
+
+// Connects fd (non-blocking) to addr by deadline: 0 or the error. While the running launch has as many
+// launches waiting as it takes, a connection is refused for the moment (EAGAIN) and tried again.
+int connect_by(int fd, const sockaddr_un& addr, Clock::time_point deadline) {
+  for (;;) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return errno;
+    if (Clock::now() + CONNECT_RETRY >= deadline) return ETIMEDOUT;
+    std::this_thread::sleep_for(CONNECT_RETRY);
+  }
 }
 
 std::string encode(const Handover& h) {
@@ -101,14 +132,6 @@ std::optional<Handover> decode(std::string_view bytes) {
   return h;
 }
 
-Status check_private_folder(const std::filesystem::path& folder) {
-  struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0) return system_error(folder.string());
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
-    return error(folder.string() + " is not a folder of this user closed to others");
-  return {};
-}
-
 Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -117,18 +140,22 @@ Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   return addr;
 }
 
-// Hands over to the launch listening at addr. True when it did; false when nobody listens there.
+// Hands over to the launch listening at addr, within HANDOVER_LIMIT from the connect on. True when it
+// did; false when nobody listens there.
 Result<bool> hand_over(const sockaddr_un& addr, const Handover& ours) {
-  Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const Clock::time_point deadline = Clock::now() + HANDOVER_LIMIT;
+  Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) return system_error("socket");
-  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-    if (errno == ECONNREFUSED) return false;
-    return system_error("connect");
+  if (const int failure = connect_by(fd.get(), addr, deadline); failure != 0) {
+    if (failure == ECONNREFUSED) return false;
+    if (failure == ETIMEDOUT) return error("the running program does not take the hand-over");
+    return system_error("connect", failure);
   }
   if (!peer_is_this_user(fd.get())) return error("the running program belongs to another user");
   // The running launch closes the connection once it has read everything; whether it does so in time
   // or not, this launch has handed over.
-  if (send_all(fd.get(), encode(ours)) && shutdown(fd.get(), SHUT_WR) == 0) (void)receive_all(fd.get());
+  if (send_all(fd.get(), encode(ours), deadline) && shutdown(fd.get(), SHUT_WR) == 0)
+    (void)receive_all(fd.get(), deadline);
   return true;
 }
 
@@ -144,19 +171,12 @@ InstanceListener::~InstanceListener() {
   close(fd_);
 }
 
-std::optional<Handover> InstanceListener::accept_handover() {
-  Fd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
+std::optional<Handover> InstanceListener::accept_handover(std::chrono::milliseconds limit, int stop) {
+  const Clock::time_point deadline = Clock::now() + limit;
+  Fd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
   if (peer.get() < 0 || !peer_is_this_user(peer.get())) return std::nullopt;
-  const auto bytes = receive_all(peer.get());
+  const auto bytes = receive_all(peer.get(), deadline, stop);
   return bytes ? decode(*bytes) : std::nullopt;
-}
-
-Result<std::filesystem::path> instance_socket_folder(const char* xdg_runtime_dir, std::string_view identifier) {
-  if (xdg_runtime_dir && xdg_runtime_dir[0] == '/') return std::filesystem::path(xdg_runtime_dir);
-  std::filesystem::path folder =
-      std::filesystem::path("/tmp") / (std::string(identifier) + "-" + std::to_string(geteuid()));
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return system_error(folder.string());
-  return folder;
 }
 
 Result<InstanceClaim> claim_single_instance(const std::filesystem::path& folder, std::string_view identifier,

@@ -1,10 +1,12 @@
 #pragma once
-// The single-instance guard: the first launch of the program listens on a Unix socket in the user's
-// private runtime folder; a later launch finds it there, hands over its arguments and working directory,
-// and ends. Both sides check that the other end runs as the same user.
+// The single-instance guard: the first launch of the program listens on a Unix socket in a private folder
+// of the user (see socket_folder.h); a later launch finds it there, hands over its arguments and working
+// directory, and ends. Both sides check that the other end runs as the same user, and neither waits for
+// the other longer than HANDOVER_LIMIT.
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +17,11 @@
 #include "signer/result.h"
 
 namespace vltr::shell {
+
+// How long a hand-over may take as a whole, on either side: a later launch that cannot connect by then
+// gives up with an error (one that has connected and sent its arguments stops waiting for them to be
+// taken), and the running launch drops a launch that has not sent everything by then.
+inline constexpr std::chrono::milliseconds HANDOVER_LIMIT{2000};
 
 struct Handover {
   std::vector<std::string> args;
@@ -32,9 +39,11 @@ class InstanceListener {
   // Readable when a later launch is waiting; never blocks the caller on accepting.
   int fd() const { return fd_; }
 
-  // Takes one waiting launch and what it sent. Nothing when none is waiting, when it runs as another
-  // user, or when its message is malformed or too long; the connection is closed in every case.
-  std::optional<Handover> accept_handover();
+  // Takes one waiting launch and what it sent within limit. Nothing when none is waiting, when it runs as
+  // another user, when its message is malformed or too long, when it has not sent all of it and closed its
+  // side within limit, or when stop (a descriptor, if not -1) becomes readable meanwhile; the connection is
+  // closed in every case.
+  std::optional<Handover> accept_handover(std::chrono::milliseconds limit = HANDOVER_LIMIT, int stop = -1);
 
  private:
   int fd_;
@@ -46,10 +55,6 @@ class InstanceListener {
 struct InstanceClaim {
   std::unique_ptr<InstanceListener> listener;  // null: this launch handed over to the running one
 };
-
-// The folder of the guard's socket: XDG_RUNTIME_DIR when it is an absolute path; otherwise a folder of
-// this user under /tmp named after the identifier, created when missing.
-Result<std::filesystem::path> instance_socket_folder(const char* xdg_runtime_dir, std::string_view identifier);
 
 // Becomes the first launch (a listener on "<identifier>.sock" in folder, replacing a stale socket of this
 // user) or hands `ours` over to the running launch. The folder must belong to this user and be closed to

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "main/testing/command_fakes.h"
 
@@ -54,6 +56,61 @@ class FirstLaunch {
  private:
   pid_t pid_;
 };
+
+using Clock = std::chrono::steady_clock;
+
+int connect_to(const std::filesystem::path& path, int flags = 0) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | flags, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends a byte every 100 ms for `seconds`, or until the other end has gone.
+void trickle(int fd, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+struct TimedClaim {
+  std::string outcome;  // "handed over", "listening", the error text, or "blocked"
+  Clock::duration took;
+};
+
+// claim_single_instance in a child process, which is killed if it has not ended within ten seconds.
+TimedClaim timed_claim(const std::filesystem::path& folder) {
+  int pipe_ends[2];
+  EXPECT_EQ(pipe(pipe_ends), 0);
+  const auto started = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    const auto claim = claim_single_instance(folder, kId, {{"wallet"}, "/"});
+    const std::string text = !claim ? claim.error() : claim->listener ? "listening" : "handed over";
+    (void)!write(pipe_ends[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(pipe_ends[1]);
+  TimedClaim result{"blocked", {}};
+  pollfd p{pipe_ends[0], POLLIN, 0};
+  if (poll(&p, 1, 10'000) == 1) {
+    char text[512];
+    const ssize_t got = read(pipe_ends[0], text, sizeof text);
+    result.outcome.assign(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  result.took = Clock::now() - started;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(pipe_ends[0]);
+  return result;
+}
 
 TEST(SingleInstance, ASecondLaunchHandsOverToTheFirstProcess) {
   testing::TempFolder folder;
@@ -120,6 +177,65 @@ TEST(SingleInstance, WhatIsNotOursIsRefused) {
   }
 }
 
+// A later launch of the same user that sends its message a byte at a time is dropped once the whole
+// hand-over has taken its limit, however often it sends.
+TEST(SingleInstance, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
+  testing::TempFolder folder;
+  auto claim = claim_single_instance(folder.path(), kId, {});
+  ASSERT_TRUE(claim.ok() && claim->listener);
+  const int client = connect_to(folder.path() / "com.veltranoma.wallet.sock");
+  ASSERT_GE(client, 0);
+  std::thread slow([&] { trickle(client, 4); });
+  const auto started = Clock::now();
+  EXPECT_FALSE(claim->listener->accept_handover(std::chrono::milliseconds(500)));
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
+  slow.join();
+  close(client);
+}
+
+// A running launch that takes no connection (stopped, or swamped by waiting launches) holds a later launch
+// no longer than the hand-over's limit; the later launch then reports it.
+TEST(SingleInstance, ALaterLaunchGivesUpWhenTheRunningOneTakesNoConnection) {
+  testing::TempFolder folder;
+  const auto path = folder.path() / "com.veltranoma.wallet.sock";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  std::vector<int> waiting;  // connections nobody takes, until one more would have to wait
+  for (int fd; (fd = connect_to(path, SOCK_NONBLOCK)) >= 0;) waiting.push_back(fd);
+  const TimedClaim claim = timed_claim(folder.path());
+  EXPECT_EQ(claim.outcome, "the running program does not take the hand-over");
+  EXPECT_LT(claim.took, HANDOVER_LIMIT + std::chrono::seconds(1));
+  for (const int fd : waiting) close(fd);
+  close(listener);
+}
+
+// A running launch that takes the connection but never closes it (here it keeps sending) holds a later
+// launch for the hand-over's limit at most; the later launch has handed over and ends.
+TEST(SingleInstance, ARunningLaunchThatNeverClosesHoldsALaterOneForTheLimitAtMost) {
+  testing::TempFolder folder;
+  const auto path = folder.path() / "com.veltranoma.wallet.sock";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  std::thread running([&] {
+    const int peer = accept(listener, nullptr, nullptr);
+    trickle(peer, 6);
+    close(peer);
+  });
+  const TimedClaim claim = timed_claim(folder.path());
+  EXPECT_EQ(claim.outcome, "handed over");
+  EXPECT_LT(claim.took, HANDOVER_LIMIT + std::chrono::seconds(1));
+  running.join();
+  close(listener);
+}
+
 // Both checks need a second user, which only root can act as.
 TEST(SingleInstance, AnotherUsersSocketOrProgramIsNeverHandedTo) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
@@ -154,19 +270,6 @@ TEST(SingleInstance, AnotherUsersSocketOrProgramIsNeverHandedTo) {
     ASSERT_FALSE(claim.ok());
     EXPECT_NE(claim.error().find("another user"), std::string::npos) << claim.error();
     EXPECT_EQ(first.exit_code(), 0);
-  }
-}
-
-TEST(SingleInstance, SocketFolder) {
-  EXPECT_EQ(instance_socket_folder("/run/user/1000", kId).value(), "/run/user/1000");
-  for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
-    const auto folder = instance_socket_folder(unusable, kId);
-    ASSERT_TRUE(folder.ok());
-    EXPECT_EQ(folder->parent_path(), "/tmp");
-    EXPECT_EQ(folder->filename(), std::string(kId) + "-" + std::to_string(geteuid()));
-    struct stat st {};
-    ASSERT_EQ(lstat(folder->c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
   }
 }
 

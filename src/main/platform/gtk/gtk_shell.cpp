@@ -1,12 +1,13 @@
 #include "main/platform/gtk/gtk_shell.h"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <utility>
 
+#include "main/instance/handover_receiver.h"
 #include "main/instance/single_instance.h"
+#include "main/instance/socket_folder.h"
 #include "main/platform/gtk/automation.h"
 #include "main/platform/gtk/gtk_app.h"
 #include "main/platform/gtk/lean_web_view.h"
@@ -28,10 +29,16 @@ class GtkShell final : public Shell {
     app_ = std::make_shared<GtkApp>(
         manifest_, parts_.command_handler, [] { gtk_main_quit(); }, automation_);
     on_event_ = &on_event;
-    const guint watch = g_unix_fd_add(listener_->fd(), G_IO_IN, on_later_launch, this);
-    g_idle_add(on_ready, this);
-    gtk_main();
-    g_source_remove(watch);
+    {
+      // Later launches are read off the main thread; what they sent comes to it as a job, which is
+      // dropped once the loop has ended.
+      const HandoverReceiver receiver(*listener_, [this](Handover handover) {
+        app_->command_services().main_thread.post(
+            [this, handover = std::move(handover)] { parts_.on_second_instance(app_, handover.args, handover.cwd); });
+      });
+      g_idle_add(on_ready, this);
+      gtk_main();
+    }
     on_event(app_, RunEvent::exit);
     app_->shut_down();
     return setup_result_;
@@ -44,13 +51,6 @@ class GtkShell final : public Shell {
     self.setup_result_ = self.parts_.setup(self.app_);
     if (!self.setup_result_) gtk_main_quit();
     return G_SOURCE_REMOVE;
-  }
-
-  static gboolean on_later_launch(gint, GIOCondition, gpointer data) {
-    auto& self = *static_cast<GtkShell*>(data);
-    if (auto handover = self.listener_->accept_handover())
-      self.parts_.on_second_instance(self.app_, handover->args, handover->cwd);
-    return G_SOURCE_CONTINUE;
   }
 
   ShellParts parts_;
@@ -69,7 +69,8 @@ GtkShellBuilder::GtkShellBuilder(std::vector<std::string> args, std::string cwd)
 
 Result<BuildOutcome> GtkShellBuilder::build(ShellParts parts, const AppManifest& manifest) {
   const std::string& identifier = manifest.identity.identifier;
-  const auto folder = instance_socket_folder(std::getenv("XDG_RUNTIME_DIR"), identifier);
+  const auto folder = instance_socket_folder(
+      {std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")}, identifier);
   if (!folder) return error("single-instance guard: " + folder.error());
   auto claim = claim_single_instance(*folder, identifier, Handover{args_, cwd_});
   if (!claim) return error("single-instance guard: " + claim.error());

@@ -1,49 +1,37 @@
 #include "main/bridge/command_arguments.h"
 
-#include "main/clipboard/wiped_text.h"
+#include <utility>
 
 namespace vltr::shell {
 
-namespace {
+CommandArguments::CommandArguments(std::string command, std::vector<Argument> arguments)
+    : command_(std::move(command)), arguments_(std::move(arguments)) {}
 
-// Overwrites every text inside a parsed value: the arguments may carry the recovery phrase.
-void wipe_texts(nlohmann::json& value) {
-  if (value.is_string()) {
-    WipedText::wipe(value.get_ref<std::string&>());
-  } else if (value.is_structured()) {
-    for (auto& item : value) wipe_texts(item);
+CommandArguments::Argument* CommandArguments::find(std::string_view name) {
+  for (auto argument = arguments_.rbegin(); argument != arguments_.rend(); ++argument) {
+    if (std::string_view(argument->name.data(), argument->name.size()) == name) return &*argument;
   }
-}
-
-}  // namespace
-
-CommandArguments::CommandArguments(std::string_view command, std::string_view arguments_json)
-    : command_(command), arguments_(nlohmann::json::parse(arguments_json, nullptr, false)) {
-  if (!arguments_.is_object()) arguments_ = nlohmann::json::object();
-}
-
-CommandArguments::~CommandArguments() {
-  wipe_texts(arguments_);
+  return nullptr;
 }
 
 Result<std::string> CommandArguments::required_text(std::string_view name) {
-  const auto found = arguments_.find(name);
-  if (found == arguments_.end()) {
-    return error("command " + command_ + ": argument " + std::string(name) + " is missing");
-  }
-  if (!found->is_string()) {
+  Argument* found = find(name);
+  if (found == nullptr) return error("command " + command_ + ": argument " + std::string(name) + " is missing");
+  if (found->kind != Argument::Kind::text) {
     return error("command " + command_ + ": argument " + std::string(name) + " must be a string");
   }
-  return std::move(found->get_ref<std::string&>());
+  std::string text(found->text.begin(), found->text.end());
+  found->text = WipedChars();  // the old buffer is wiped as it goes
+  return text;
 }
 
 Result<std::optional<std::string>> CommandArguments::optional_text(std::string_view name) {
-  const auto found = arguments_.find(name);
-  if (found == arguments_.end() || found->is_null()) return std::optional<std::string>();
-  if (!found->is_string()) {
+  const Argument* found = find(name);
+  if (found == nullptr || found->kind == Argument::Kind::null) return std::optional<std::string>();
+  if (found->kind != Argument::Kind::text) {
     return error("command " + command_ + ": argument " + std::string(name) + " must be a string or null");
   }
-  return std::optional<std::string>(found->get<std::string>());
+  return std::optional<std::string>(std::string(found->text.begin(), found->text.end()));
 }
 
 }  // namespace vltr::shell

@@ -1,23 +1,30 @@
 #pragma once
-// Reading a command's named arguments from the JSON object the page sent. A failure is the bridge's own
-// argument error, which names the argument and the command; the command's body then does not run.
+// A command's named arguments as the page sent them (transport/page_message.h reads them from the page's
+// message), and their reading by the command. A failure is the bridge's own argument error, which names
+// the argument and the command; the command's body then does not run. Every text is held in buffers that
+// are wiped when they go: the arguments may carry the recovery phrase.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "signer/crypto/wipe.h"
 #include "signer/result.h"
 
 namespace vltr::shell {
 
 class CommandArguments {
  public:
-  // Anything but a JSON object reads as no arguments at all.
-  CommandArguments(std::string_view command, std::string_view arguments_json);
-  ~CommandArguments();
-  CommandArguments(const CommandArguments&) = delete;
-  CommandArguments& operator=(const CommandArguments&) = delete;
+  struct Argument {
+    enum class Kind { text, null, other };  // a JSON string, null, any other value
+    WipedChars name;
+    Kind kind = Kind::other;
+    WipedChars text;  // Kind::text only
+  };
+
+  // The arguments in the page's order; of two with one name the later counts.
+  explicit CommandArguments(std::string command, std::vector<Argument> arguments = {});
 
   // A JSON string; missing or of another kind is an argument error. The text is moved out of the
   // arguments, so a secret is held in one place only.
@@ -26,8 +33,10 @@ class CommandArguments {
   Result<std::optional<std::string>> optional_text(std::string_view name);
 
  private:
+  Argument* find(std::string_view name);
+
   std::string command_;
-  nlohmann::json arguments_;
+  std::vector<Argument> arguments_;
 };
 
 }  // namespace vltr::shell

@@ -96,11 +96,10 @@ Reply run_task(CommandServices& services, Command command, CommandArguments& arg
 // A task command's body, answered even when it fails with an exception: with the poisoned-lock text
 // when it failed holding one of the program's locks (as later takers of that lock will report), else
 // with the bridge's own text. The page's call is answered either way.
-Reply run_task_answered(CommandServices& services, Command command, const Invocation& invocation) {
+Reply run_task_answered(CommandServices& services, Command command, Invocation& invocation) {
   const unsigned poisoned_before = locks_poisoned_on_this_thread();
   try {
-    CommandArguments arguments(invocation.command, invocation.arguments_json);
-    return run_task(services, command, arguments);
+    return run_task(services, command, invocation.arguments);
   } catch (...) {
     if (locks_poisoned_on_this_thread() != poisoned_before) return Reply::failure(POISONED_LOCK_TEXT);
     return Reply::failure("command " + invocation.command + " failed");
@@ -122,19 +121,15 @@ bool dispatch_command(CommandServices& services, Invocation invocation) {
   const Command command = found->command;
 
   if (runs_inline(command)) {
-    Reply reply;
-    {
-      CommandArguments arguments(invocation.command, invocation.arguments_json);
-      WipedText::wipe(invocation.arguments_json);
-      reply = run_inline(services, command, arguments);
-    }
+    Reply reply = run_inline(services, command, invocation.arguments);
     invocation.respond(std::move(reply));
     return true;
   }
-  services.tasks.spawn([&services, command, invocation = std::move(invocation)]() mutable {
-    Reply reply = run_task_answered(services, command, invocation);
+  // Shared, since a task is a copyable function and the arguments are not copied.
+  services.tasks.spawn([&services, command, invocation = std::make_shared<Invocation>(std::move(invocation))] {
+    Reply reply = run_task_answered(services, command, *invocation);
     services.main_thread.post(
-        [respond = std::move(invocation.respond), reply = std::move(reply)]() mutable { respond(std::move(reply)); });
+        [respond = std::move(invocation->respond), reply = std::move(reply)]() mutable { respond(std::move(reply)); });
   });
   return true;
 }

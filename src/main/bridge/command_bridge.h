@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "main/bridge/command_arguments.h"
 #include "main/bridge/command_services.h"
 #include "main/bridge/reply.h"
 
@@ -16,7 +17,7 @@ using Responder = std::function<void(Reply)>;
 
 struct Invocation {
   std::string command;
-  std::string arguments_json;  // the named arguments as one JSON object text
+  CommandArguments arguments;
   Responder respond;
 };
 

@@ -14,7 +14,8 @@ using testing::keystore_text;
 
 Reply dispatched(testing::FakeServices& fake, const std::string& command, const std::string& arguments) {
   std::optional<Reply> reply;
-  const bool known = dispatch_command(fake.services, {command, arguments, [&](Reply r) { reply = std::move(r); }});
+  const bool known = dispatch_command(
+      fake.services, testing::invocation_of(command, arguments, [&](Reply r) { reply = std::move(r); }));
   EXPECT_TRUE(known) << command;
   EXPECT_TRUE(reply) << command << " answered";
   return reply.value_or(Reply{});
@@ -26,12 +27,13 @@ TEST(CommandBridge, OnlyTheEightNamesAreKnown) {
   for (const char* name : unknown) {
     testing::FakeServices fake;
     bool answered = false;
-    EXPECT_FALSE(dispatch_command(fake.services, {name, "{}", [&](Reply) { answered = true; }})) << name;
+    EXPECT_FALSE(dispatch_command(fake.services, testing::invocation_of(name, "{}", [&](Reply) { answered = true; })))
+        << name;
     EXPECT_FALSE(answered) << name;
   }
   EXPECT_FALSE([] {
     testing::FakeServices fake;
-    return dispatch_command(fake.services, {std::string("ks_load\0", 8), "{}", [](Reply) {}});
+    return dispatch_command(fake.services, testing::invocation_of(std::string("ks_load\0", 8), "{}", [](Reply) {}));
   }());
 }
 
@@ -44,7 +46,6 @@ TEST(CommandBridge, ArgumentsAreDecodedBeforeAnyBodyRuns) {
       {"copy_secret", "{}", true},
       {"copy_secret", R"({"text":5})", true},
       {"copy_secret", R"({"text":null})", true},
-      {"copy_secret", "not json", true},
       {"copy_secret", R"({"text":"s","extra":1})", false},
       {"ks_save", R"({"lang":"en"})", true},
       {"ks_save", R"({"json":"{}","lang":7})", true},
@@ -56,8 +57,8 @@ TEST(CommandBridge, ArgumentsAreDecodedBeforeAnyBodyRuns) {
       {"save_backup", R"({"name":"a.json"})", true},
       {"save_backup", R"({"json":"{}","name":3})", true},
       {"ks_load", R"({"x":1})", false},
-      {"clear_secret", "[]", false},
-      {"update_available", "5", false},
+      {"clear_secret", R"({"x":[]})", false},
+      {"update_available", R"({"x":5})", false},
   };
   for (const auto& c : cases) {
     testing::FakeServices fake;
@@ -139,18 +140,18 @@ TEST(CommandBridge, ASaveWaitingOnItsDialogBlocksOnlyTheNextSave) {
   testing::Replies replies;
   fake.dialogs.hold();
   const auto save = [&](char digit, int id) {
-    ASSERT_TRUE(dispatch_command(
-        fake.services,
-        {"ks_save", R"({"json":)" + nlohmann::json(keystore_text(digit)).dump() + "}", replies.responder(id)}));
+    const std::string arguments = R"({"json":)" + nlohmann::json(keystore_text(digit)).dump() + "}";
+    ASSERT_TRUE(dispatch_command(fake.services, testing::invocation_of("ks_save", arguments, replies.responder(id))));
   };
   save('b', 1);
   fake.dialogs.wait_for_confirms(1);
 
-  EXPECT_TRUE(dispatch_command(fake.services, {"ks_load", "{}", replies.responder(10)}));
+  EXPECT_TRUE(dispatch_command(fake.services, testing::invocation_of("ks_load", "{}", replies.responder(10))));
   EXPECT_EQ(replies.of(10), Reply::value(nlohmann::json(keystore_text('a')).dump()));
-  EXPECT_TRUE(dispatch_command(fake.services, {"copy_secret", R"({"text":"p"})", replies.responder(11)}));
+  EXPECT_TRUE(
+      dispatch_command(fake.services, testing::invocation_of("copy_secret", R"({"text":"p"})", replies.responder(11))));
   EXPECT_EQ(replies.of(11), Reply::value("null"));
-  EXPECT_TRUE(dispatch_command(fake.services, {"update_available", "{}", replies.responder(12)}));
+  EXPECT_TRUE(dispatch_command(fake.services, testing::invocation_of("update_available", "{}", replies.responder(12))));
   EXPECT_EQ(replies.of(12), Reply::value("null"));
 
   save('c', 2);

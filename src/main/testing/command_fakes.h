@@ -20,6 +20,8 @@
 
 #include "main/bridge/command_bridge.h"
 #include "main/bridge/worker_pool.h"
+#include "main/transport/page_message.h"
+#include "signer/json/json.h"
 
 namespace vltr::shell {
 
@@ -225,6 +227,17 @@ class InlineTasks final : public TaskRunner {
  public:
   void spawn(std::function<void()> task) override { task(); }
 };
+
+// An invocation of command with the arguments of arguments_json (a JSON object), read as the page's
+// message is read.
+inline Invocation invocation_of(const std::string& command, std::string_view arguments_json, Responder respond) {
+  std::string message = R"({"cmd":)";
+  json::append_string(message, command);
+  message += R"(,"args":)" + std::string(arguments_json) + "}";
+  std::optional<PageMessage> read = read_page_message(message);
+  if (!read) throw std::invalid_argument("not a page message: " + message);
+  return Invocation{command, std::move(read->arguments), std::move(respond)};
+}
 
 // A set of command services over the fakes, with a clock that moves one second per reading.
 struct FakeServices {

@@ -9,6 +9,7 @@
 
 #include "main/bridge/command_bridge.h"
 #include "main/manifest/manifest.h"
+#include "signer/crypto/wipe.h"
 
 namespace vltr::shell {
 
@@ -20,7 +21,7 @@ struct PageCall {
   const AppManifest& manifest;
   std::string window;                                // label of the calling window
   std::string page_address;                          // the address the calling web view shows
-  std::string message;                               // the posted JSON text: {"cmd": name, "args": {…}}
+  WipedChars message;                                // the posted JSON text: {"cmd": name, "args": {…}}
   std::function<bool(Invocation)> dispatch;          // the program's command handler
   std::function<void(std::string reply_json)> send;  // called exactly once
 };

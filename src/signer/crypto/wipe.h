@@ -34,6 +34,9 @@ struct WipingAllocator {
 // overwritten before it goes back to the heap.
 using SecretBytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
 
+// Text that may hold a secret, in a buffer overwritten before it goes back to the heap, growth included.
+using WipedChars = std::vector<char, WipingAllocator<char>>;
+
 // A fixed-size secret that overwrites itself when it goes.
 template <std::size_t N>
 struct SecretArray : std::array<std::uint8_t, N> {

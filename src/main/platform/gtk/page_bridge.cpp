@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "main/transport/page_call.h"
+#include "main/transport/page_message.h"
 
 namespace vltr::shell {
 namespace {
@@ -42,7 +43,7 @@ gboolean send_reply(gpointer data) {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto& bridge = *static_cast<PageBridge*>(data);
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  WipedChars message = take_engine_copy(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr, g_free);
   const char* address = webkit_web_view_get_uri(bridge.view);
   auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
   webkit_script_message_reply_ref(reply);
@@ -50,14 +51,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
       .manifest = *bridge.manifest,
       .window = bridge.window,
       .page_address = address ? address : "",
-      .message = text ? text : "",
+      .message = std::move(message),
       .dispatch = bridge.dispatch,
       .send =
           [reply, context](std::string json) {
             g_main_context_invoke(nullptr, send_reply, new PendingReply{reply, context, std::move(json)});
           },
   });
-  g_free(text);
   return TRUE;
 }
 

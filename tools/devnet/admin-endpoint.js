@@ -12,7 +12,7 @@
 //   POST /admin/mine                         mine a block now
 import { canonicalAddress } from './address.js';
 import { readQuantity } from './hex.js';
-import { readBody, sendJson } from './http-util.js';
+import { BodyTooLarge, readBody, sendJson, sendTooLarge } from './http-util.js';
 import { KnobError } from './knobs.js';
 
 class AdminError extends Error {}
@@ -89,7 +89,14 @@ export async function serveAdmin(req, res, url, devnet) {
       sendJson(res, 415, { error: 'admin requests need Content-Type: application/json' });
       return;
     }
-    const text = await readBody(req);
+    let text;
+    try {
+      text = await readBody(req);
+    } catch (e) {
+      if (!(e instanceof BodyTooLarge)) throw e;
+      sendTooLarge(res, e);
+      return;
+    }
     try {
       body = text.trim() === '' ? {} : JSON.parse(text);
     } catch {

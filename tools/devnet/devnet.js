@@ -83,7 +83,16 @@ export class Devnet {
     });
     this.port = this.server.address().port;
     this.url = `http://${HOST}:${this.port}/`;
-    if (this.settings.blockTime > 0) this.timer = setInterval(() => this.ledger.mine(), this.settings.blockTime);
+    if (this.settings.blockTime > 0) this.timer = setInterval(() => this.#mineOnTime(), this.settings.blockTime);
+  }
+
+  // A block that fails changes nothing (see Ledger.mine); the devnet says so and mines on.
+  #mineOnTime() {
+    try {
+      this.ledger.mine();
+    } catch (e) {
+      this.log(`mining failed: ${e.stack}`);
+    }
   }
 
   async close() {

@@ -7,20 +7,30 @@ export const MAX_BODY_BYTES = 4 * 1024 * 1024;
 
 export class BodyTooLarge extends Error {}
 
+/**
+ * The request's body as text; rejects with BodyTooLarge past `limit` bytes. The rest of such a body is
+ * read and dropped, so that the client still gets its answer (sendTooLarge) before the connection closes.
+ */
 export function readBody(req, limit = MAX_BODY_BYTES) {
   return new Promise((resolve, reject) => {
-    const chunks = [];
+    let chunks = [];
     let size = 0;
     req.on('data', (c) => {
       size += c.length;
-      if (size > limit) {
+      if (size <= limit) chunks.push(c);
+      else if (chunks) {
+        chunks = null;
         reject(new BodyTooLarge(`body over ${limit} bytes`));
-        req.destroy();
-      } else chunks.push(c);
+      }
     });
-    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+    req.on('end', () => chunks && resolve(Buffer.concat(chunks).toString('utf8')));
     req.on('error', reject);
   });
+}
+
+/** The answer to a body over the limit: 413, and the connection closes once it is sent. */
+export function sendTooLarge(res, error, headers = {}) {
+  sendJson(res, 413, { error: error.message }, { ...headers, Connection: 'close' });
 }
 
 export function sendJson(res, status, value, headers = {}) {

@@ -4,7 +4,7 @@ import { RLP } from '@ethereumjs/rlp';
 import { keccak_256 } from '@noble/hashes/sha3.js';
 import { Accounts } from './accounts.js';
 import { applyTransaction } from './execution.js';
-import { BLOCK_GAS_LIMIT, intrinsicGas } from './gas.js';
+import { BLOCK_GAS_LIMIT, effectiveGasPrice, intrinsicGas } from './gas.js';
 import { data as hexData, intBytes, quantity, readData } from './hex.js';
 import { invalidParams, refused } from './rpc-error.js';
 import { TokenContract } from './token.js';
@@ -108,26 +108,51 @@ export class Ledger {
     this.known.add(tx.hash);
   }
 
-  /** Mines one block from the pool, in pool order; a sender's later transactions wait behind one that cannot go in. */
+  /**
+   * Mines one block from the pool, in pool order; a sender's later transactions wait behind one that
+   * cannot go in yet. A transaction that can no longer apply (its nonce was passed, or its sender can no
+   * longer pay all it may cost, as after an admin change) leaves the pool with its sender's later ones.
+   * The block is all or nothing: should applying fail, the state and the pool stay as they were.
+   */
   mine() {
     const baseFee = this.baseFee;
     const blocked = new Set();
+    const dropped = new Set();
     const waiting = [];
     const records = [];
     let gasUsed = 0n;
     const time = Math.max(seconds(this.now()), this.head.timestamp);
-    for (const tx of this.pool) {
-      if (blocked.has(tx.from) || tx.feeCap < baseFee || gasUsed + tx.gas > BLOCK_GAS_LIMIT) {
-        blocked.add(tx.from);
-        waiting.push(tx);
-        continue;
+    const before = { accounts: this.accounts.toJSON(), token: this.token.toJSON().balances };
+    try {
+      for (const tx of this.pool) {
+        if (dropped.has(tx.from) || (!blocked.has(tx.from) && !this.#canApply(tx, baseFee))) {
+          dropped.add(tx.from);
+          this.known.delete(tx.hash);
+          continue;
+        }
+        if (blocked.has(tx.from) || tx.feeCap < baseFee || gasUsed + tx.gas > BLOCK_GAS_LIMIT) {
+          blocked.add(tx.from);
+          waiting.push(tx);
+          continue;
+        }
+        const r = applyTransaction(tx, { accounts: this.accounts, contracts: this.contracts, baseFee });
+        gasUsed += r.gasUsed;
+        records.push({ hash: tx.hash, from: tx.from, to: tx.to, value: tx.value, nonce: Number(tx.nonce), status: r.status, gasUsed: Number(r.gasUsed), fee: quantity(r.fee), time });
       }
-      const r = applyTransaction(tx, { accounts: this.accounts, contracts: this.contracts, baseFee });
-      gasUsed += r.gasUsed;
-      records.push({ hash: tx.hash, from: tx.from, to: tx.to, value: tx.value, nonce: Number(tx.nonce), status: r.status, gasUsed: Number(r.gasUsed), fee: quantity(r.fee), time });
+    } catch (e) {
+      this.accounts = new Accounts(before.accounts);
+      this.token.balances = new Map(Object.entries(before.token).map(([a, v]) => [a, BigInt(v)]));
+      for (const tx of this.pool) this.known.add(tx.hash);
+      throw e;
     }
     this.pool = waiting;
     return this.#appendBlock(records, gasUsed, time);
+  }
+
+  /** Whether tx is its sender's next transaction and the sender can pay everything it may cost. */
+  #canApply(tx, baseFee) {
+    const mostItCosts = tx.value + tx.gas * effectiveGasPrice(tx, baseFee);
+    return tx.nonce === this.accounts.nonce(tx.from) && this.accounts.balance(tx.from) >= mostItCosts;
   }
 
   #mineFaucetGrant(address, amount) {

@@ -1,11 +1,12 @@
 // POST "rpc": the JSON-RPC 2.0 envelope around the node's methods, with the method knobs applied
 // (delay, HTTP failure, dropped connection, non-JSON body, refusal with or without a message,
 // canned result), before the node runs the method or after it.
-import { readBody, sendJson, sendText, sleep } from './http-util.js';
+import { BodyTooLarge, readBody, sendJson, sendText, sendTooLarge, sleep } from './http-util.js';
 import { METHODS } from './rpc-methods.js';
 import { INTERNAL_ERROR, INVALID_REQUEST, METHOD_NOT_FOUND, PARSE_ERROR, REFUSED, RpcError } from './rpc-error.js';
 
 const reply = (id, member) => ({ jsonrpc: '2.0', id, ...member });
+const isId = (id) => id === undefined || id === null || typeof id === 'string' || typeof id === 'number';
 
 export async function serveRpc(req, res, devnet, headers) {
   const send = (body, status = 200) => sendJson(res, status, body, headers);
@@ -14,15 +15,19 @@ export async function serveRpc(req, res, devnet, headers) {
     msg = JSON.parse(await readBody(req));
   } catch (e) {
     if (e instanceof SyntaxError) send(reply(null, { error: new RpcError(PARSE_ERROR, 'parse error').toJSON() }));
-    else send({ error: e.message }, 413);
+    else if (e instanceof BodyTooLarge) sendTooLarge(res, e, headers);
+    else throw e;
     return;
   }
   if (Array.isArray(msg)) {
     send(reply(null, { error: new RpcError(INVALID_REQUEST, 'batch requests are not supported').toJSON() }));
     return;
   }
-  const id = msg?.id ?? null;
-  if (typeof msg !== 'object' || msg === null || msg.jsonrpc !== '2.0' || typeof msg.method !== 'string') {
+  // An id is a string, a number or null, so that the answer can always echo it: one that cannot be
+  // written back (an object nested too deep, say) must be refused before the method runs, never after.
+  const idOk = isId(msg?.id);
+  const id = idOk ? (msg.id ?? null) : null;
+  if (typeof msg !== 'object' || msg === null || msg.jsonrpc !== '2.0' || typeof msg.method !== 'string' || !idOk) {
     send(reply(id, { error: new RpcError(INVALID_REQUEST, 'invalid request').toJSON() }));
     return;
   }

@@ -1,7 +1,9 @@
 // The wallet-server surface the page relies on: "api/config", "api/history",
 // the JSON-RPC 2.0 envelope and method shapes, CORS for the page's origin, the faucet.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import { after, before, describe, test } from 'node:test';
+import { MAX_BODY_BYTES } from '../http-util.js';
 import { devnetForTest } from '../test-support/client.js';
 import { makeWallet } from '../test-support/wallet.js';
 
@@ -66,6 +68,35 @@ describe('wallet server', () => {
     assert.equal((await c.call('vltr_getBalance', ['q' + erin.address.slice(1), 'latest'])).body.error.code, -32602);
     assert.equal((await c.call('vltr_getBlockByNumber', ['newest', false])).body.error.code, -32602);
     assert.equal((await c.call('vltr_estimateGas', [{ to: erin.address, value: '0x01' }])).body.error.code, -32602);
+  });
+
+  test('an id that cannot be echoed back is refused before the method runs', async () => {
+    const deep = '['.repeat(100_000) + ']'.repeat(100_000);
+    for (const id of [deep, '{"a":1}', 'true', '[1]']) {
+      const res = await c.post('rpc', `{"jsonrpc":"2.0","id":${id},"method":"vltr_chainId","params":[]}`);
+      assert.equal(res.status, 200, id.slice(0, 10));
+      assert.deepEqual((await res.json()).error.code, -32600, id.slice(0, 10));
+    }
+    const res = await c.post('rpc', { jsonrpc: '2.0', id: 'text id', method: 'vltr_chainId', params: [] });
+    assert.deepEqual(await res.json(), { jsonrpc: '2.0', id: 'text id', result: '0x137af' });
+  });
+
+  test('a body over the limit is answered with 413 before the connection closes', async () => {
+    const body = Buffer.alloc(MAX_BODY_BYTES + 1, ' ');
+    for (const path of ['rpc', 'admin/mine']) {
+      const { status, json } = await new Promise((resolve, reject) => {
+        const req = http.request(c.base + path, { method: 'POST', headers: { 'Content-Type': 'application/json' } }, (res) => {
+          let text = '';
+          res.on('data', (d) => (text += d));
+          res.on('end', () => resolve({ status: res.statusCode, json: JSON.parse(text) }));
+        });
+        req.on('error', reject);
+        req.end(body);
+      });
+      assert.equal(status, 413, path);
+      assert.match(json.error, /body over/, path);
+    }
+    assert.equal((await c.call('vltr_chainId')).body.result, '0x137af', 'the devnet goes on');
   });
 
   test('history of a text that is not an address is empty with status 400', async () => {

@@ -136,6 +136,18 @@ describe('coin transfers', () => {
   });
 });
 
+test('a transfer whose request id could not be echoed back is refused before the node sees it', async () => {
+  const c = await devnetForTest();
+  await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
+  const deepId = '['.repeat(100_000) + ']'.repeat(100_000);
+  const res = await c.post('rpc', `{"jsonrpc":"2.0","id":${deepId},"method":"vltr_sendRawTransaction","params":["${transfer(alice).raw}"]}`);
+  assert.equal(res.status, 200);
+  assert.deepEqual(await res.json(), { jsonrpc: '2.0', id: null, error: { code: -32600, message: 'invalid request' } });
+  assert.equal(await c.nonce(alice.address, 'latest'), 0n);
+  assert.equal(await c.balance(bob.address), 0n);
+  await c.close();
+});
+
 describe('with a block time, transactions wait in the pool', () => {
   let c;
   before(async () => {
@@ -164,4 +176,43 @@ describe('with a block time, transactions wait in the pool', () => {
     assert.equal(txs.length, 2);
     assert.ok(txs.every((t) => t.block === Number(block)));
   });
+
+  // Here the sender's balance drops after its transfers were pooled: the first can still pay, the
+  // second cannot. The block holds the first and carol's transfer once each; the second leaves the pool.
+  test('a block is all or nothing, and a transaction that can no longer apply leaves the pool', async () => {
+    await c.admin('account', { address: carol.address, balance: (10n * VLTR).toString() });
+    const bobBefore = await c.balance(bob.address);
+    const aliceNonce = await c.nonce(alice.address, 'latest');
+    await c.rpc('vltr_sendRawTransaction', [transfer(alice, { nonce: aliceNonce }).raw]);
+    const second = transfer(alice, { nonce: aliceNonce + 1n });
+    await c.rpc('vltr_sendRawTransaction', [second.raw]);
+    await c.rpc('vltr_sendRawTransaction', [transfer(carol).raw]);
+    const mostOneCosts = VLTR + 21000n * (BASE_FEE + TIP);
+    await c.admin('account', { address: alice.address, balance: mostOneCosts.toString() });
+
+    const { block } = await c.admin('mine');
+    const mined = await c.rpc('vltr_getBlockByNumber', ['0x' + block.toString(16), false]);
+    assert.equal(mined.transactions.length, 2);
+    assert.equal(await c.balance(bob.address), bobBefore + 2n * VLTR);
+    assert.equal(await c.balance(alice.address), 0n);
+    assert.equal(await c.nonce(alice.address, 'latest'), aliceNonce + 1n);
+    assert.equal(await c.nonce(alice.address, 'pending'), aliceNonce + 1n, 'the second left the pool');
+
+    await c.admin('mine');
+    assert.equal(await c.balance(bob.address), bobBefore + 2n * VLTR, 'nothing is applied twice');
+    assert.equal(await c.nonce(alice.address, 'latest'), aliceNonce + 1n, 'no nonce skipped');
+    await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
+    assert.equal(await c.rpc('vltr_sendRawTransaction', [second.raw]), second.hash, 'it may be sent again');
+  });
+});
+
+test('with --block-time a transaction that can no longer apply does not end the devnet', async () => {
+  const c = await devnetForTest({ blockTime: 100 });
+  await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
+  await c.rpc('vltr_sendRawTransaction', [transfer(alice).raw]);
+  await c.admin('account', { address: alice.address, balance: '1' });
+  await new Promise((resolve) => setTimeout(resolve, 350));
+  assert.equal(await c.nonce(alice.address, 'pending'), 0n);
+  assert.equal(await c.balance(alice.address), 1n);
+  await c.close();
 });

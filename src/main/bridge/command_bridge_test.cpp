@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "main/bridge/command_table.h"
 #include "main/testing/command_fakes.h"
 
 namespace vltr::shell {
@@ -35,6 +36,19 @@ TEST(CommandBridge, OnlyTheEightNamesAreKnown) {
     testing::FakeServices fake;
     return dispatch_command(fake.services, testing::invocation_of(std::string("ks_load\0", 8), "{}", [](Reply) {}));
   }());
+}
+
+TEST(CommandBridge, TheTableHoldsTheEightCommandsWhereTheyRun) {
+  const std::pair<std::string_view, bool> expected[] = {
+      {"ks_load", true},     {"ks_save", false},      {"ks_delete", false},       {"save_backup", false},
+      {"copy_secret", true}, {"clear_secret", false}, {"update_available", true}, {"update_install", false},
+  };
+  ASSERT_EQ(COMMANDS.size(), std::size(expected));
+  for (const auto& [name, runs_inline] : expected) {
+    const CommandEntry* entry = find_command(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->runs_inline, runs_inline) << name;
+  }
 }
 
 TEST(CommandBridge, ArgumentsAreDecodedBeforeAnyBodyRuns) {

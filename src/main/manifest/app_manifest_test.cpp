@@ -86,7 +86,8 @@ TEST(AppManifest, PolicyFollowsTheWalletServer) {
 TEST(AppManifest, OnlyTheEightCommandsAreGrantedToTheMainWindowsPage) {
   const AppManifest m = manifest();
   EXPECT_EQ(m.permission_set.size(), 16u);
-  for (const std::string_view command : BRIDGE_COMMANDS) {
+  for (const char* command : {"ks_load", "ks_save", "ks_delete", "save_backup", "copy_secret", "clear_secret",
+                              "update_available", "update_install"}) {
     EXPECT_TRUE(is_command_granted(m, "main", "vltr://localhost", command)) << command;
     EXPECT_FALSE(is_command_granted(m, "other", "vltr://localhost", command)) << command;
     EXPECT_FALSE(is_command_granted(m, "main", "https://evil.example", command)) << command;

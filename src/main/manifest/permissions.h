@@ -8,13 +8,8 @@
 
 namespace vltr::shell {
 
-// The eight commands of the command bridge, in the order of its table.
-inline constexpr std::string_view BRIDGE_COMMANDS[] = {
-    "ks_load",     "ks_save",      "ks_delete",        "save_backup",
-    "copy_secret", "clear_secret", "update_available", "update_install",
-};
-
-// For each command one permission that allows it ("allow-ks-load") and one that denies it ("deny-ks-load").
+// For each command of the bridge's table (bridge/command_table.h) one permission that allows it ("allow-ks-load") and
+// one that denies it ("deny-ks-load").
 std::vector<Permission> bridge_permission_set();
 
 // True when the grant of this window for pages of this origin allows the command and nothing granted

@@ -1,6 +1,8 @@
 #include "main/keystore_check.h"
 
-#include "signer/json/json.h"
+#include <nlohmann/json.hpp>
+
+#include "base/utf8.h"
 
 namespace vltr::shell {
 
@@ -30,15 +32,16 @@ bool is_normalised_address(std::string_view digits) {
 Result<std::string> check_keystore_json(std::string_view text) {
   if (text.size() > MAX_KEYSTORE_BYTES) return error("E_KS_TOO_BIG");
   // A text that is not UTF-8 is not a JSON text; refusing it here keeps such bytes out of the replies
-  // the shell sends to the page.
-  if (!json::is_utf8(text)) return error("E_KS_INVALID");
-  const Result<json::Value> root = json::parse(text);
-  if (!root) return error("E_KS_INVALID");
-  const json::Value* crypto = root->last_member("crypto");
-  const json::Value* address = root->last_member("address");
-  if (crypto == nullptr || crypto->kind != json::Kind::object) return error("E_KS_INVALID");
-  if (address == nullptr || address->kind != json::Kind::string) return error("E_KS_INVALID");
-  std::string digits = undecorated(address->text);
+  // the shell sends to the page. A byte-order mark is no JSON white space either (the library would skip it).
+  if (!is_utf8(text) || text.starts_with("\xEF\xBB\xBF")) return error("E_KS_INVALID");
+  // Of a repeated name the last value counts, as the library keeps it.
+  const nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!root.is_object()) return error("E_KS_INVALID");
+  const auto crypto = root.find("crypto");
+  const auto address = root.find("address");
+  if (crypto == root.end() || !crypto->is_object()) return error("E_KS_INVALID");
+  if (address == root.end() || !address->is_string()) return error("E_KS_INVALID");
+  std::string digits = undecorated(address->get_ref<const std::string&>());
   if (!is_normalised_address(digits)) return error("E_KS_INVALID");
   return digits;
 }

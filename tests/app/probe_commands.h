@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell::probe {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "main/manifest/manifest.h"
 #include "main/platform/app.h"
 #include "main/platform/shell.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <ostream>
 
+#include "base/result.h"
 #include "main/manifest/manifest.h"
 #include "main/platform/shell.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

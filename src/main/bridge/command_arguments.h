@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "signer/crypto/wipe.h"
-#include "signer/result.h"
+#include "base/result.h"
+#include "base/wipe.h"
 
 namespace vltr::shell {
 

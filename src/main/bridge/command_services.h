@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/result.h"
 #include "main/bridge/native_statics.h"
 #include "main/bridge/task_runner.h"
 #include "main/platform/clipboard.h"
 #include "main/platform/dialogs.h"
 #include "main/platform/main_thread.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/result.h"
 #include "main/bridge/command_services.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "signer/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace vltr::shell {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "signer/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace vltr::shell {
 

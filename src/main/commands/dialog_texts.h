@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "main/platform/dialogs.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

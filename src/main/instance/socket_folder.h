@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Builds the application manifest of this program from the compiled-in page and the build settings.
 
+#include "base/result.h"
 #include "main/manifest/manifest.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

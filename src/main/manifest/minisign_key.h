@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

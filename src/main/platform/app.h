@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "main/bridge/command_services.h"
 #include "main/manifest/manifest.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "main/bridge/command_bridge.h"
 #include "main/manifest/manifest.h"
 #include "main/platform/app.h"
-#include "signer/result.h"
 
 namespace vltr::shell {
 

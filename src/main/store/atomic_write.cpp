@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <functional>
 
+#include "base/utf8.h"
 #include "main/store/backup_timestamp.h"
-#include "signer/json/json.h"
 
 namespace vltr::shell {
 
@@ -68,7 +68,7 @@ std::error_code copy_all(int from, int to) {
 
 std::filesystem::path temporary_path_for(const std::filesystem::path& target, std::chrono::nanoseconds now) {
   const std::string name = target.filename().string();
-  const std::string shown = json::is_utf8(name) && !name.empty() ? name : "file";
+  const std::string shown = vltr::is_utf8(name) && !name.empty() ? name : "file";
   return target.parent_path() / ("." + shown + "." + std::to_string(::getpid()) + "." + backup_timestamp(now) + ".tmp");
 }
 

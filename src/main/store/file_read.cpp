@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/utf8.h"
 #include "main/store/ks_io_error.h"
-#include "signer/json/json.h"
 
 namespace vltr::shell {
 
@@ -42,7 +42,7 @@ Result<std::string> read_text(int file, std::size_t max_bytes) {
     if (kept.size() <= max_bytes) kept.append(bytes.substr(0, std::min(bytes.size(), max_bytes + 1 - kept.size())));
     unchecked.append(bytes);
     const std::size_t complete = unchecked.size() - incomplete_tail(unchecked);
-    if (!json::is_utf8(std::string_view(unchecked).substr(0, complete))) return error(kNotText);
+    if (!vltr::is_utf8(std::string_view(unchecked).substr(0, complete))) return error(kNotText);
     unchecked.erase(0, complete);
   }
   // A character cut off by the end of the file.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

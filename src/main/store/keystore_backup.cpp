@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/utf8.h"
 #include "main/store/atomic_write.h"
 #include "main/store/backup_timestamp.h"
 #include "main/store/keystore_folder.h"
 #include "main/store/ks_io_error.h"
-#include "signer/json/json.h"
 
 namespace vltr::shell {
 
@@ -24,7 +24,7 @@ std::error_code last_error() {
 
 std::string stored_name(const std::filesystem::path& keystore) {
   const std::string name = keystore.filename().string();
-  return json::is_utf8(name) ? name : KEYSTORE_FILE_NAME;
+  return vltr::is_utf8(name) ? name : KEYSTORE_FILE_NAME;
 }
 
 std::optional<std::int64_t> last_write_of(int folder, const char* name) {
@@ -82,7 +82,7 @@ std::vector<FolderEntry> backup_entries(const std::vector<FolderEntry>& listing,
   const std::string prefix = std::string(name) + ".";
   std::vector<FolderEntry> backups;
   for (const FolderEntry& entry : listing) {
-    if (!json::is_utf8(entry.name)) continue;
+    if (!vltr::is_utf8(entry.name)) continue;
     if (!entry.name.starts_with(prefix) || entry.name.ends_with(".tmp")) continue;
     backups.push_back(entry);
   }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr::shell {
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,6 @@
 #include "main/bridge/command_bridge.h"
 #include "main/bridge/worker_pool.h"
 #include "main/transport/page_message.h"
-#include "signer/json/json.h"
 
 namespace vltr::shell {
 
@@ -231,9 +231,8 @@ class InlineTasks final : public TaskRunner {
 // An invocation of command with the arguments of arguments_json (a JSON object), read as the page's
 // message is read.
 inline Invocation invocation_of(const std::string& command, std::string_view arguments_json, Responder respond) {
-  std::string message = R"({"cmd":)";
-  json::append_string(message, command);
-  message += R"(,"args":)" + std::string(arguments_json) + "}";
+  const std::string message =
+      R"({"cmd":)" + nlohmann::json(command).dump() + R"(,"args":)" + std::string(arguments_json) + "}";
   std::optional<PageMessage> read = read_page_message(message);
   if (!read) throw std::invalid_argument("not a page message: " + message);
   return Invocation{command, std::move(read->arguments), std::move(respond)};

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/wipe.h"
 #include "main/bridge/command_bridge.h"
 #include "main/manifest/manifest.h"
-#include "signer/crypto/wipe.h"
 
 namespace vltr::shell {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "signer/json/json.h"
+#include "base/utf8.h"
 
 namespace vltr::shell {
 
@@ -226,7 +226,7 @@ std::optional<std::vector<Argument>> read_arguments(Reader& reader) {
 }  // namespace
 
 std::optional<PageMessage> read_page_message(std::string_view text) {
-  if (text.size() > MAX_PAGE_MESSAGE_BYTES || !json::is_utf8(text)) return std::nullopt;
+  if (text.size() > MAX_PAGE_MESSAGE_BYTES || !vltr::is_utf8(text)) return std::nullopt;
   Reader reader(text);
   reader.skip_space();
   if (!reader.take('{')) return std::nullopt;

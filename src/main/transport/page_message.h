@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/wipe.h"
 #include "main/bridge/command_arguments.h"
-#include "signer/crypto/wipe.h"
 
 namespace vltr::shell {
 

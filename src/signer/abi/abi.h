@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "signer/abi/arguments.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 
 namespace vltr::abi {
 

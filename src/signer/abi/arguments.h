@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "signer/abi/type.h"
 #include "signer/abi/uint512.h"
 #include "signer/abi/value.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 
 namespace vltr::abi {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "base/result.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 
 namespace vltr::api {
 

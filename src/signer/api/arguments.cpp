@@ -1,6 +1,6 @@
 #include "signer/api/arguments.h"
 
-#include "signer/crypto/wipe.h"
+#include "base/wipe.h"
 #include "signer/json/json.h"
 #include "signer/tx/tx_request_json.h"
 

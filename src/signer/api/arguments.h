@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "signer/json/value.h"
-#include "signer/result.h"
 #include "signer/tx/tx_request.h"
 
 namespace vltr::api {

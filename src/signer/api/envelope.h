@@ -2,8 +2,8 @@
 // The result envelope every function answers with, as JSON: {"ok":true,"value":...} or
 // {"ok":false,"error":"..."}. The loader turns it into a new plain object.
 
-#include "signer/crypto/wipe.h"
-#include "signer/result.h"
+#include "base/result.h"
+#include "base/wipe.h"
 
 namespace vltr::api {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "base/wipe.h"
 #include "signer/api/held_wallet.h"
-#include "signer/crypto/wipe.h"
 
 namespace vltr::api {
 

@@ -3,10 +3,10 @@
 // its value or an error text; the envelope is the caller's. None changes the held wallet before its
 // last step, so a failure leaves the slot as it was.
 
+#include "base/result.h"
+#include "base/wipe.h"
 #include "signer/api/arguments.h"
 #include "signer/api/held_wallet.h"
-#include "signer/crypto/wipe.h"
-#include "signer/result.h"
 
 namespace vltr::api {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "signer/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace vltr::api {
 

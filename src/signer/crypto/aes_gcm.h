@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/wipe.h"
 #include "signer/crypto/bytes.h"
-#include "signer/crypto/wipe.h"
 
 namespace vltr {
 

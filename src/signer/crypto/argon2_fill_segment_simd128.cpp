@@ -4,8 +4,8 @@
 // derives keys with.
 #if defined(__wasm_simd128__)
 
+#include "base/wipe.h"
 #include "signer/crypto/argon2_block_simd128.h"
-#include "signer/crypto/wipe.h"
 
 extern "C" {
 #include "core.h"

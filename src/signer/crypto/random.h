@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "signer/result.h"
+#include "base/result.h"
 
 namespace vltr {
 

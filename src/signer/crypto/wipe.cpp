@@ -3,16 +3,8 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace vltr {
-
-void secure_wipe(void* data, std::size_t size) {
-  if (size == 0) return;
-  std::memset(data, 0, size);
-  // The empty statement claims to read the memory, so the stores above must happen.
-  __asm__ __volatile__("" : : "r"(data) : "memory");
-}
 
 __attribute__((noinline)) void wipe_stack_below() {
   // Deep enough for the polynomial routines of ML-DSA-87 called under our key generation and signing.

@@ -41,8 +41,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+#include "base/utf8.h"
 #include "signer/json/value.h"
-#include "signer/result.h"
 
 namespace vltr::json {
 
@@ -59,10 +60,6 @@ Result<std::int64_t> to_int64(std::string_view literal);
 // fail; magnitudes too small become zero or a subnormal (with the literal's sign). Text that is not a
 // JSON number fails. Independent of the C locale.
 Result<double> to_double(std::string_view literal);
-
-// True when `text` is well-formed UTF-8 throughout (RFC 3629: no surrogates, nothing above U+10FFFF,
-// shortest forms only), as a JSON text exchanged between systems must be.
-bool is_utf8(std::string_view text);
 
 void append_string(std::string& out, std::string_view text);
 

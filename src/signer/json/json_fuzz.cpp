@@ -27,7 +27,7 @@ bool same_tree(const Value& a, const Value& b) {
 }
 
 void check_string(const std::string& text) {
-  require(is_utf8(text), "a decoded string is well-formed UTF-8");
+  require(vltr::is_utf8(text), "a decoded string is well-formed UTF-8");
   std::string written;
   append_string(written, text);
   vltr::Result<Value> reread = parse(written);

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "base/utf8.h"
 #include "signer/json/json.h"
-#include "signer/json/utf8.h"
 
 namespace vltr::json {
 

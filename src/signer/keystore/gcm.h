@@ -1,8 +1,8 @@
 #pragma once
 // The keystore's AES-GCM seal and open, with the texts its reader and writer report.
 
+#include "base/wipe.h"
 #include "signer/crypto/bytes.h"
-#include "signer/crypto/wipe.h"
 
 namespace vltr {
 

@@ -2,7 +2,7 @@
 // The key derivation of a keystore read: Argon2id with the parameters the text names, within limits
 // that keep a hostile text from exhausting the page's memory or time.
 
-#include "signer/crypto/wipe.h"
+#include "base/wipe.h"
 #include "signer/keystore/keystore_json.h"
 
 namespace vltr {

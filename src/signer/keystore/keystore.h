@@ -4,14 +4,15 @@
 
 #include <string>
 
+#include "base/wipe.h"
 #include "signer/crypto/bytes.h"
-#include "signer/crypto/wipe.h"
 #include "signer/keystore/keystore_json.h"
 
 namespace vltr {
 
 Result<std::string> EncryptKey(const Key& key, ByteView password, std::uint32_t t, std::uint32_t m, std::uint8_t p);
-Result<CryptoJSON> EncryptDataV1(ByteView plaintext, ByteView password, std::uint32_t t, std::uint32_t m, std::uint8_t p);
+Result<CryptoJSON> EncryptDataV1(ByteView plaintext, ByteView password, std::uint32_t t, std::uint32_t m,
+                                 std::uint8_t p);
 
 Result<Key> DecryptKey(std::string_view keystore, ByteView password);
 // The plaintext and the 16 id bytes.

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "signer/crypto/wipe.h"
-#include "signer/result.h"
+#include "base/result.h"
+#include "base/wipe.h"
 #include "signer/wallet/wallet.h"
 
 namespace vltr {

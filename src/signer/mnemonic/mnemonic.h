@@ -7,9 +7,9 @@
 
 #include <string_view>
 
+#include "base/result.h"
+#include "base/wipe.h"
 #include "signer/crypto/bytes.h"
-#include "signer/crypto/wipe.h"
-#include "signer/result.h"
 #include "signer/wallet/wallet.h"
 
 namespace vltr {

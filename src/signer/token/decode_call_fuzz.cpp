@@ -20,7 +20,7 @@ constexpr std::size_t kMaxDisplayBytes = 300 + 3;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using vltr::fuzzing::require;
-  using vltr::json::is_utf8;
+  using vltr::is_utf8;
   const std::string_view text = vltr::fuzzing::as_text(data, size);
   const auto [data_text, site_abi] = vltr::fuzzing::split_at_nul(text);
   const std::optional<std::string_view> site =

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 
 namespace vltr::token {
 

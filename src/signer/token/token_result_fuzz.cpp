@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       vltr::token::tokenResult({std::string(kind), std::string(answer)});
   if (!value.ok()) return 0;
   if (const auto* decimals = std::get_if<std::uint8_t>(&*value)) require(*decimals <= 36, "decimals are 0 to 36");
-  if (const auto* text = std::get_if<std::string>(&*value)) require(vltr::json::is_utf8(*text), "a text is UTF-8");
+  if (const auto* text = std::get_if<std::string>(&*value)) require(vltr::is_utf8(*text), "a text is UTF-8");
   return 0;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 #include "signer/tx/uint256.h"
 
 namespace vltr::hexutil {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "signer/result.h"
+#include "base/result.h"
 #include "signer/tx/transaction.h"
 #include "signer/tx/tx_request.h"
 #include "signer/wallet/wallet.h"

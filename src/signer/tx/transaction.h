@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "signer/crypto/bytes.h"
 #include "signer/crypto/keccak256.h"
-#include "signer/result.h"
 #include "signer/tx/uint256.h"
 #include "signer/wallet/address.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/result.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 #include "signer/tx/uint256.h"
 #include "signer/wallet/address.h"
 

@@ -10,8 +10,8 @@
 // field is a fault of the page side and gives an error text beginning "tx request: ". The JSON text's size
 // is bounded by whoever parses it (the page-facing wrapper).
 
+#include "base/result.h"
 #include "signer/json/value.h"
-#include "signer/result.h"
 #include "signer/tx/tx_request.h"
 
 namespace vltr {

@@ -2,8 +2,8 @@
 // The transaction signer: one chain ID, the signing hash of a transaction, the checks of the values a
 // signature adds, and SignTx, which signs with a wallet.
 
+#include "base/result.h"
 #include "signer/crypto/keccak256.h"
-#include "signer/result.h"
 #include "signer/tx/transaction.h"
 #include "signer/tx/uint256.h"
 #include "signer/wallet/wallet.h"

@@ -1,11 +1,11 @@
 #include "signer/unicode/utf8_char.h"
 
-#include "signer/json/utf8.h"
+#include "base/utf8.h"
 
 namespace vltr::unicode {
 
 Utf8Char first_char(std::string_view text) {
-  const json::Utf8Sequence sequence = json::utf8_sequence(text);
+  const vltr::Utf8Sequence sequence = vltr::utf8_sequence(text);
   if (!sequence.valid) return {U'\uFFFD', sequence.length, false};
   const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
   switch (sequence.length) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "signer/crypto/bytes.h"
-#include "signer/result.h"
 #include "signer/wallet/descriptor.h"
 
 namespace vltr {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/wipe.h"
 #include "signer/crypto/bytes.h"
-#include "signer/crypto/wipe.h"
 #include "signer/wallet/descriptor.h"
 
 namespace vltr {
@@ -16,8 +16,12 @@ constexpr std::size_t kExtendedSeedSize = 51;
 using Seed = SecretArray<kSeedSize>;
 using ExtendedSeed = SecretArray<kExtendedSeedSize>;
 
-inline Descriptor descriptor_of(const ExtendedSeed& extended) { return Descriptor{{extended[0], extended[1], extended[2]}}; }
-inline ByteView seed_of(const ExtendedSeed& extended) { return ByteView(extended).subspan(3); }
+inline Descriptor descriptor_of(const ExtendedSeed& extended) {
+  return Descriptor{{extended[0], extended[1], extended[2]}};
+}
+inline ByteView seed_of(const ExtendedSeed& extended) {
+  return ByteView(extended).subspan(3);
+}
 
 Result<ExtendedSeed> NewExtendedSeedFromBytes(ByteView bytes);
 Result<ExtendedSeed> NewExtendedSeed(const Descriptor& descriptor, ByteView seed);

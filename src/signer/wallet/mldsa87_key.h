@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "base/result.h"
+#include "base/wipe.h"
 #include "signer/crypto/ml_dsa87.h"
-#include "signer/crypto/wipe.h"
-#include "signer/result.h"
 
 namespace vltr {
 

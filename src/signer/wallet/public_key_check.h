@@ -2,8 +2,8 @@
 // The weak-public-key rule: a public key whose t1 has too few coefficients in the two "large" bands is
 // refused, so that a degenerate key can never become an account.
 
+#include "base/result.h"
 #include "signer/crypto/ml_dsa87.h"
-#include "signer/result.h"
 
 namespace vltr {
 

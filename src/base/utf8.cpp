@@ -1,8 +1,6 @@
-#include "signer/json/utf8.h"
+#include "base/utf8.h"
 
-#include "signer/json/json.h"
-
-namespace vltr::json {
+namespace vltr {
 
 namespace {
 
@@ -52,4 +50,4 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-}  // namespace vltr::json
+}  // namespace vltr

@@ -1,11 +1,11 @@
+#include "base/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "signer/json/json.h"
-
-namespace vltr::json {
+namespace vltr {
 namespace {
 
 // A reference built from the definition rather than from the table of lead bytes: decode by bit
@@ -61,9 +61,7 @@ TEST(JsonUtf8, FourByteBoundaries) {
       {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
       {"\xF0\x8F\xBF\xBF", false},  // U+FFFF in four bytes
       {"\xF4\x90\x80\x80", false},  // U+110000
-      {"\xF5\x80\x80\x80", false},
-      {"\xF0\x9F\x98", false},
-      {"\xF0\x9F\x98\x80\x80", false},
+      {"\xF5\x80\x80\x80", false}, {"\xF0\x9F\x98", false}, {"\xF0\x9F\x98\x80\x80", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_utf8(c.bytes), c.valid) << c.bytes;
@@ -72,4 +70,4 @@ TEST(JsonUtf8, FourByteBoundaries) {
 }
 
 }  // namespace
-}  // namespace vltr::json
+}  // namespace vltr

@@ -1,10 +1,11 @@
 #pragma once
-// UTF-8 well-formedness, one sequence at a time, for the reader and the writer.
+// UTF-8 well-formedness (RFC 3629: no surrogates, nothing above U+10FFFF, shortest forms only), whole or
+// one sequence at a time.
 
 #include <cstddef>
 #include <string_view>
 
-namespace vltr::json {
+namespace vltr {
 
 struct Utf8Sequence {
   bool valid;
@@ -18,4 +19,7 @@ Utf8Sequence utf8_sequence(std::string_view text);
 
 inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";  // U+FFFD
 
-}  // namespace vltr::json
+// True when `text` is well-formed UTF-8 throughout, as a JSON text exchanged between systems must be.
+bool is_utf8(std::string_view text);
+
+}  // namespace vltr

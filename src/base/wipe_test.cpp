@@ -1,4 +1,4 @@
-#include "signer/crypto/wipe.h"
+#include "base/wipe.h"
 
 #include <gtest/gtest.h>
 

@@ -22,11 +22,10 @@ std::string upper(std::string text) {
   return text;
 }
 
-const std::string kCrypto =
-    R"("crypto":{"cipher":"aes-256-gcm","ciphertext":")" + std::string(134, 'c') +
-    R"(","cipherparams":{"iv":")" + std::string(24, 'a') +
-    R"("},"kdf":"argon2id","kdfparams":{"dklen":32,"m":262144,"p":1,"salt":")" + std::string(64, '5') +
-    R"(","t":8}})";
+const std::string kCrypto = R"("crypto":{"cipher":"aes-256-gcm","ciphertext":")" + std::string(134, 'c') +
+                            R"(","cipherparams":{"iv":")" + std::string(24, 'a') +
+                            R"("},"kdf":"argon2id","kdfparams":{"dklen":32,"m":262144,"p":1,"salt":")" +
+                            std::string(64, '5') + R"(","t":8}})";
 const std::string kTail = R"("id":"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0","version":1)";
 
 // A keystore text of the written layout with the given "address" value (JSON).
@@ -34,7 +33,9 @@ std::string keystore(const std::string& address_value) {
   return R"({"address":)" + address_value + "," + kCrypto + "," + kTail + "}";
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 TEST(KeystoreCheck, FixtureHasTheWrittenLength) {
   EXPECT_EQ(keystore(quoted("Q" + counting_digits())).size(), 571u);
@@ -95,8 +96,19 @@ TEST(KeystoreCheck, AcceptsAndNormalises) {
       {keystore(quoted(digits)).substr(1), "E_KS_INVALID"},
       {"", "E_KS_INVALID"},
       // A JSON text is UTF-8 throughout.
-      {R"({"crypto":{},"x":")" "\xFF" R"(","address":")" + digits + R"("})", "E_KS_INVALID"},
+      {R"({"crypto":{},"x":")"
+       "\xFF"
+       R"(","address":")" +
+           digits + R"("})",
+       "E_KS_INVALID"},
       {R"({"crypto":{},"x":"\u00ff","address":")" + digits + R"("})", digits},
+      // An escape of half a surrogate pair stands for no character.
+      {R"({"crypto":{},"x":"\ud800","address":")" + digits + R"("})", "E_KS_INVALID"},
+      {R"({"crypto":{},"x":"\ud83d\ude00","address":")" + digits + R"("})", digits},
+      // Nesting as deep as the size allows is still a JSON text.
+      {R"({"crypto":{},"x":)" + std::string(30'000, '[') + std::string(30'000, ']') + R"(,"address":")" + digits +
+           R"("})",
+       digits},
   };
   for (const auto& c : cases) {
     const Result<std::string> got = check_keystore_json(c.text);
@@ -112,11 +124,8 @@ TEST(KeystoreCheck, SizeLimitComesFirst) {
     std::string text;
     std::string result;
   } cases[] = {
-      {text + padding, counting_digits()},
-      {padding + text, counting_digits()},
-      {text + padding + " ", "E_KS_TOO_BIG"},
-      {garbage.substr(1), "E_KS_INVALID"},
-      {garbage, "E_KS_TOO_BIG"},
+      {text + padding, counting_digits()}, {padding + text, counting_digits()}, {text + padding + " ", "E_KS_TOO_BIG"},
+      {garbage.substr(1), "E_KS_INVALID"}, {garbage, "E_KS_TOO_BIG"},
   };
   for (const auto& c : cases) {
     const Result<std::string> got = check_keystore_json(c.text);

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "signer/api/arguments.h"
 #include "signer/api/envelope.h"
 #include "signer/api/operations.h"
+#include "signer/json/json.h"
 #include "signer/mnemonic/word_list.h"
 #include "signer/token/token_abis.h"
 
@@ -44,6 +46,17 @@ Operation find(std::string_view name) {
 void start_module() {
   prepare_mnemonic_word_list();
   token::prepare_token_abis();
+}
+
+std::string describe_module() {
+  std::string out = R"({"functions":[)";
+  for (const Entry& entry : kFunctions) {
+    if (&entry != kFunctions) out += ',';
+    json::append_string(out, entry.name);
+  }
+  out += R"(],"maxArgumentsBytes":)" + std::to_string(kMaxArgumentsBytes) + R"(,"argumentsTooLarge":)";
+  json::append_string(out, kErrArgumentsTooLarge);
+  return out + "}";
 }
 
 SecretBytes Module::Call(std::string_view function, std::string_view arguments_json) {

@@ -3,6 +3,7 @@
 // loader sends them (signer/api/arguments.h), answered with the envelope's JSON. The module holds one
 // wallet between calls.
 
+#include <string>
 #include <string_view>
 
 #include "base/wipe.h"
@@ -13,6 +14,10 @@ namespace vltr::api {
 // The module-wide values: the word list's lookup table and the two token ABIs. Run once, before the
 // first call, so that no call pays for them.
 void start_module();
+
+// What the loader builds vltrWallet from, as JSON: {"functions": [names], "maxArgumentsBytes": n,
+// "argumentsTooLarge": the error text of a call whose argument JSON is longer than n}.
+std::string describe_module();
 
 class Module {
  public:

@@ -143,5 +143,23 @@ TEST_F(ModuleTest, TokenFunctionsCountAndReadTheirArguments) {
   EXPECT_EQ(answer("decodeCall", R"(["0xzz"])"), "E_TX_PARAMS: data");
 }
 
+// The loader builds vltrWallet from this description alone, so it names every function the module
+// answers and the bound on a call's arguments.
+TEST(ModuleDescription, NamesTheFunctionsAndTheArgumentBound) {
+  const Result<json::Value> description = json::parse(describe_module());
+  ASSERT_TRUE(description.ok()) << describe_module();
+  std::vector<std::string> names;
+  for (const json::Value& name : description->last_member("functions")->items) names.push_back(name.text);
+  EXPECT_EQ(names, (std::vector<std::string>{"create", "importMnemonic", "importHexSeed", "importKeystore",
+                                             "exportKeystore", "mnemonic", "lock", "validAddress", "toPlanck",
+                                             "signTransfer", "signCall", "decodeCall", "tokenData", "tokenResult"}));
+  EXPECT_EQ(description->last_member("maxArgumentsBytes")->text, "1048576");
+  EXPECT_EQ(description->last_member("argumentsTooLarge")->text, "arguments: more than 1048576 bytes");
+  Module module;
+  for (const std::string& name : names) {
+    EXPECT_EQ(std::string(view_of(module.Call(name, "[]"))).find("unknown function"), std::string::npos) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vltr::api

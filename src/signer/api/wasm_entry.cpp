@@ -1,8 +1,8 @@
 // The module's exports for the page's loader (src/signer/loader/vltr-loader.js). The loader calls
-// `_initialize`, then `vltr_start`; for every call it writes the function name and the argument JSON into
-// buffers from `vltr_alloc`, calls `vltr_call`, reads the envelope at `vltr_result` (as many bytes as
-// `vltr_call` answered), then hands back both buffers with `vltr_release` and `vltr_result_release`, which
-// overwrite them before they are freed.
+// `_initialize`, then `vltr_start`, then reads the module's functions and limits through `vltr_describe`; for every
+// call it writes the function name and the argument JSON into buffers from `vltr_alloc`, calls `vltr_call`, reads the
+// envelope at `vltr_result` (as many bytes as `vltr_call` answered), then hands back both buffers with `vltr_release`
+// and `vltr_result_release`, which overwrite them before they are freed.
 
 #include <malloc.h>
 
@@ -51,6 +51,13 @@ extern "C" {
 __attribute__((export_name("vltr_start"))) void vltr_start() {
   std::set_new_handler(out_of_memory);
   vltr::api::start_module();
+}
+
+// The module's description (describe_module) at `vltr_result`, as many bytes as this answers.
+__attribute__((export_name("vltr_describe"))) std::size_t vltr_describe() {
+  const std::string description = vltr::api::describe_module();
+  g_result.assign(description.begin(), description.end());
+  return g_result.size();
 }
 
 __attribute__((export_name("vltr_alloc"))) std::uint8_t* vltr_alloc(std::size_t size) {

@@ -20,18 +20,11 @@
 (function () {
   'use strict';
 
-  const FUNCTIONS = [
-    'create', 'importMnemonic', 'importHexSeed', 'importKeystore', 'exportKeystore', 'mnemonic', 'lock',
-    'validAddress', 'toPlanck', 'signTransfer', 'signCall', 'decodeCall', 'tokenData', 'tokenResult',
-  ];
   // The request fields each signing function reads, in its order.
   const REQUEST_FIELDS = {
     signTransfer: ['to', 'chainId', 'nonce', 'tip', 'feeCap', 'gas', 'value'],
     signCall: ['from', 'to', 'data', 'chainId', 'nonce', 'tip', 'feeCap', 'gas', 'value'],
   };
-  // Must match the module's bound on the argument JSON.
-  const MAX_ARGUMENTS_BYTES = 1 << 20;
-  const TOO_LARGE = 'arguments: more than 1048576 bytes';
   const RANDOM_CHUNK = 65536; // the most crypto.getRandomValues fills at once
 
   const WASI_SUCCESS = 0;
@@ -144,12 +137,18 @@
         return pointer;
       };
 
+      // The functions and the bound on a call's argument JSON are the module's to say.
+      const descriptionLength = exports.vltr_describe();
+      const module = JSON.parse(decoder.decode(new Uint8Array(exports.memory.buffer, exports.vltr_result(),
+        descriptionLength)));
+      exports.vltr_result_release();
+
       const call = (name, args) => {
         const nameBytes = encoder.encode(name);
         const argumentBytes = encoder.encode(argumentsJson(name, args));
-        if (argumentBytes.length > MAX_ARGUMENTS_BYTES) {
+        if (argumentBytes.length > module.maxArgumentsBytes) {
           argumentBytes.fill(0);
-          return { ok: false, error: TOO_LARGE };
+          return { ok: false, error: module.argumentsTooLarge };
         }
         const namePointer = place(nameBytes);
         const argumentsPointer = place(argumentBytes);
@@ -168,7 +167,7 @@
       };
 
       const wallet = {};
-      for (const name of FUNCTIONS) {
+      for (const name of module.functions) {
         wallet[name] = function () {
           return call(name, arguments);
         };

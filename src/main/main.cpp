@@ -11,6 +11,7 @@
 #include "main/app/remote_inspector.h"
 #include "main/bridge/command_bridge.h"
 #include "main/manifest/app_manifest.h"
+#include "main/platform/gtk/automation.h"
 #include "main/platform/gtk/gtk_shell.h"
 
 namespace {
@@ -24,10 +25,11 @@ std::string working_directory() {
 
 int main(int argc, char** argv) {
   using namespace vltr::shell;
-  // First of all, before GTK or WebKit can read it. Hook for the automation build: a launch of that build
-  // with --automation keeps both settings, through which WebKit's WebDriver reaches the program.
-  close_remote_inspector();
-  GtkShellBuilder shell_builder(std::vector<std::string>(argv, argv + argc), working_directory());
+  const std::vector<std::string> args(argv, argv + argc);
+  // First of all, before GTK or WebKit can read them. The one exception is a launch of the automation
+  // build with --automation: WebKit's WebDriver reaches the program it drives through these settings.
+  if (!automation_for_launch(args)) close_remote_inspector();
+  GtkShellBuilder shell_builder(args, working_directory());
   return app_main(StartUp{
       .run_on_manifest_thread =
           [](const std::function<void()>& job) { return run_on_thread_with_stack(MANIFEST_THREAD_STACK, job); },

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program started with WebKit's remote inspector settings in its environment
 # (WEBKIT_INSPECTOR_SERVER and WEBKIT_INSPECTOR_HTTP_SERVER) listens on nothing: once its page shows, no
-# process of it has a listening TCP socket, and nobody answers on either address.
+# process of it has a listening TCP socket, and nobody answers on either address. It is started with
+# --automation as well, which only the automation build heeds.
 # Exit code 77 (skipped) when the X tools are missing.
 set -euo pipefail
 wallet=$1
@@ -27,7 +28,7 @@ inspector_port=$(free_port)
 http_port=$(free_port)
 
 WEBKIT_INSPECTOR_SERVER=127.0.0.1:$inspector_port WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$http_port \
-  "$wallet" >"$work/wallet.log" 2>&1 &
+  "$wallet" --automation >"$work/wallet.log" 2>&1 &
 wallet_pid=$!
 find_window() { window=$(xdotool search --onlyvisible --name '^Veltranoma Wallet$' | head -1) && [ -n "$window" ]; }
 wait_for find_window || { cat "$work/wallet.log"; fail "window main did not appear"; }

@@ -13,6 +13,7 @@
 #include "main/manifest/app_manifest.h"
 #include "main/platform/gtk/automation.h"
 #include "main/platform/gtk/gtk_shell.h"
+#include "updater/update_loop.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
           [](const std::function<void()>& job) { return run_on_thread_with_stack(MANIFEST_THREAD_STACK, job); },
       .build_manifest = app_manifest,
       .command_handler = dispatch_command,
+      .update_loop = vltr::updater::update_loop,
       .shell_builder = shell_builder,
       .err = std::cerr,
   });

@@ -15,6 +15,7 @@ set(VLTR_UPDATE_HOST "veltranoma.com" CACHE STRING "Host of the update endpoint,
 set(VLTR_UPDATE_PUBLIC_KEY
   "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjBFQTAyNTIwODA4MTFEMApSV1RRRVFnSVVnTHFzRUM0NlRLUS9mWXlFdVkxbWJSbDd4ZHY2QWpZcVYvWHV0YlM4c3p1Y0s3awo="
   CACHE STRING "Base64 of the minisign public-key file that releases are verified with")
+set(VLTR_UPDATE_MAX_PACKAGE_BYTES 268435456 CACHE STRING "The largest installer package the updater downloads (bytes)")
 
 set(host_re "[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*")
 if(NOT VLTR_API_BASE MATCHES "^(https://${host_re}(:[0-9]+)?|http://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?)/$")
@@ -61,6 +62,9 @@ if(NOT sample_token_length EQUAL 129)
 endif()
 if(NOT VLTR_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
   message(FATAL_ERROR "VLTR_UPDATE_PUBLIC_KEY must be Base64")
+endif()
+if(NOT VLTR_UPDATE_MAX_PACKAGE_BYTES MATCHES "^[1-9][0-9]*$" OR VLTR_UPDATE_MAX_PACKAGE_BYTES GREATER 4294967296)
+  message(FATAL_ERROR "VLTR_UPDATE_MAX_PACKAGE_BYTES must be a number of bytes from 1 to 4 GiB")
 endif()
 set(VLTR_UPDATE_ENDPOINT "https://${VLTR_UPDATE_HOST}/downloads/wallet/latest.json")
 

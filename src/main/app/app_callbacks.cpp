@@ -1,11 +1,14 @@
 #include "main/app/app_callbacks.h"
 
+#include <system_error>
+#include <thread>
+
 #include "main/clipboard/copied_secret.h"
 #include "main/navigation/link_policy.h"
 
 namespace vltr::shell {
 
-Status setup_app(const AppManifest& manifest, const AppHandle& app) {
+Status setup_app(const AppManifest& manifest, const AppHandle& app, const UpdateLoop& update_loop) {
   (void)app->command_services().keystore_dir();
 
   const WindowConfig* entry = nullptr;
@@ -18,7 +21,7 @@ Status setup_app(const AppManifest& manifest, const AppHandle& app) {
 
   // The handlers hold the application weakly: it owns the window, which owns them.
   const std::weak_ptr<App> weak_app = app;
-  return app->build_window(
+  Status window = app->build_window(
       *entry,
       [weak_app](const std::string& address) {
         const AppHandle navigating = weak_app.lock();
@@ -27,6 +30,14 @@ Status setup_app(const AppManifest& manifest, const AppHandle& app) {
       [weak_app](const std::string& address) {
         if (const AppHandle opening = weak_app.lock()) on_main_new_window(*opening, address);
       });
+  if (!window) return window;
+
+  try {
+    std::thread(update_loop, app).detach();
+  } catch (const std::system_error& e) {
+    return error(std::string("unable to start the update thread: ") + e.what());
+  }
+  return {};
 }
 
 void on_second_instance(const AppHandle& app, const std::vector<std::string>&, const std::string&) {

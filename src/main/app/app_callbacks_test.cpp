@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
+
 #include "main/build_settings.h"
 #include "main/clipboard/copied_secret.h"
 #include "main/manifest/app_manifest.h"
@@ -14,10 +19,15 @@ AppManifest manifest() {
   return app_manifest().value();
 }
 
+const std::thread::id main_thread = std::this_thread::get_id();
+
+// An update thread that does nothing.
+void no_updates(const AppHandle&) {}
+
 TEST(SetupApp, BuildsTheMainWindowWithTheLinkPolicy) {
   auto app = std::make_shared<testing::FakeApp>();
   const AppManifest m = manifest();
-  ASSERT_TRUE(setup_app(m, app).ok());
+  ASSERT_TRUE(setup_app(m, app, no_updates).ok());
   ASSERT_TRUE(app->built);
   EXPECT_EQ(app->built->label, "main");
   EXPECT_TRUE(app->navigation("vltr://localhost/index.html"));
@@ -43,10 +53,32 @@ TEST(SetupApp, Failures) {
     app->build_error = c.build_error;
     AppManifest m = manifest();
     m.windows[0].label = c.label;
-    const Status status = setup_app(m, app);
+    const Status status = setup_app(m, app, no_updates);
     EXPECT_EQ(status.ok() ? "" : status.error(), c.error) << c.name;
     EXPECT_FALSE(app->built) << c.name;
   }
+}
+
+TEST(SetupApp, StartsTheUpdateThreadWithItsOwnHandleOnceTheWindowIsBuilt) {
+  auto app = std::make_shared<testing::FakeApp>();
+  std::promise<std::pair<AppHandle, bool>> started;
+  const UpdateLoop loop = [&](const AppHandle& handle) {
+    started.set_value({handle, std::this_thread::get_id() != main_thread});
+  };
+  ASSERT_TRUE(setup_app(manifest(), app, loop).ok());
+  auto [handle, on_another_thread] = started.get_future().get();
+  EXPECT_EQ(handle, app);
+  EXPECT_TRUE(on_another_thread);
+  EXPECT_TRUE(app->built);
+  handle.reset();
+  // The thread has ended once it has let go of its handle.
+  for (int wait = 0; app.use_count() > 1 && wait < 1000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  auto failing = std::make_shared<testing::FakeApp>();
+  failing->build_error = "no display";
+  bool ran = false;
+  EXPECT_FALSE(setup_app(manifest(), failing, [&](const AppHandle&) { ran = true; }).ok());
+  EXPECT_FALSE(ran) << "no update thread without window main";
 }
 
 TEST(SetupApp, AFolderThatCannotBeCreatedDoesNotStopTheStart) {
@@ -56,7 +88,7 @@ TEST(SetupApp, AFolderThatCannotBeCreatedDoesNotStopTheStart) {
     ++asked;
     return error("E_KS_IO: Permission denied");
   };
-  EXPECT_TRUE(setup_app(manifest(), app).ok());
+  EXPECT_TRUE(setup_app(manifest(), app, no_updates).ok());
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(app->built);
 }
@@ -64,7 +96,7 @@ TEST(SetupApp, AFolderThatCannotBeCreatedDoesNotStopTheStart) {
 TEST(SecondInstance, BringsTheMainWindowForward) {
   auto app = std::make_shared<testing::FakeApp>();
   on_second_instance(app, {"--x"}, "/");  // before setup: nothing to do, nothing fails
-  ASSERT_TRUE(setup_app(manifest(), app).ok());
+  ASSERT_TRUE(setup_app(manifest(), app, no_updates).ok());
   app->main->unminimize_error = "cannot";
   on_second_instance(app, {"veltranoma-wallet", "--anything"}, "/elsewhere");
   EXPECT_EQ(app->main->calls, (std::vector<std::string>{"unminimize", "focus"}));

@@ -27,7 +27,7 @@ int app_main(const StartUp& start) {
   ShellParts parts{
       .on_second_instance = on_second_instance,
       .command_handler = start.command_handler,
-      .setup = [&manifest](const AppHandle& app) { return setup_app(manifest, app); },
+      .setup = [&manifest, &start](const AppHandle& app) { return setup_app(manifest, app, start.update_loop); },
   };
   auto shell = start.shell_builder.build(std::move(parts), manifest);
   if (!shell) return fatal(start.err, "error while building Veltranoma Wallet: " + shell.error());

@@ -19,6 +19,8 @@ struct StartUp {
   std::function<Status(const std::function<void()>&)> run_on_manifest_thread;
   std::function<Result<AppManifest>()> build_manifest;
   std::function<bool(CommandServices&, Invocation)> command_handler;
+  // The body of the update thread that the setup step starts.
+  std::function<void(const AppHandle&)> update_loop;
   ShellBuilder& shell_builder;
   std::ostream& err;
 };

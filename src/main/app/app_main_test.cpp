@@ -127,6 +127,7 @@ TEST(AppMain, StartUpOutcomes) {
           return m;
         },
         .command_handler = [](CommandServices&, Invocation) { return false; },
+        .update_loop = [](const AppHandle&) {},
         .shell_builder = builder,
         .err = err,
     };

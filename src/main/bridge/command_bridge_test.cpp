@@ -138,7 +138,9 @@ TEST(CommandBridge, ATaskThatFailsIsAnswered) {
 
 TEST(CommandBridge, PendingUpdateAndABusyInstall) {
   testing::FakeServices fake;
-  *fake.statics.PENDING_UPDATE.take() = UpdateRecord{"1.2.3"};
+  UpdateRecord record;
+  record.version = "1.2.3";
+  *fake.statics.PENDING_UPDATE.take() = record;
   EXPECT_EQ(dispatched(fake, "update_available", "{}"), Reply::value("\"1.2.3\""));
   fake.statics.UPDATE_BUSY = true;
   EXPECT_EQ(dispatched(fake, "update_install", "{}"), Reply::failure("E_UPDATE_BUSY"));

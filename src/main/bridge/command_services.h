@@ -9,13 +9,12 @@
 #include "base/result.h"
 #include "main/bridge/native_statics.h"
 #include "main/bridge/task_runner.h"
+#include "main/bridge/update_service.h"
 #include "main/platform/clipboard.h"
 #include "main/platform/dialogs.h"
 #include "main/platform/main_thread.h"
 
 namespace vltr::shell {
-
-class UpdateInstaller;
 
 struct CommandServices {
   NativeStatics& statics;
@@ -29,8 +28,8 @@ struct CommandServices {
   std::function<std::chrono::nanoseconds()> now;
   // Waits between attempts to open a busy clipboard.
   std::function<void(std::chrono::milliseconds)> pause;
-  // Installs a pending update; none until the program has an update service.
-  UpdateInstaller* update_installer = nullptr;
+  // Checks for and installs updates; none in tests that do not need one.
+  UpdateService* update_service = nullptr;
 };
 
 }  // namespace vltr::shell

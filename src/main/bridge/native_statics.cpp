@@ -3,13 +3,19 @@
 namespace vltr::shell {
 
 NativeStatics& program_statics() {
-  static NativeStatics statics;
+  // Never destroyed: the update thread is never joined and may still use it while the process ends.
+  static NativeStatics& statics = *new NativeStatics;
   return statics;
 }
 
 void hold_keystore_lock_for_good(NativeStatics& statics) {
-  // Taken once per process: the hook before an installer starts and the path after it may both ask.
-  std::call_once(statics.keystore_held_once, [&] { statics.keystore_held_for_good.emplace(statics.KEYSTORE_LOCK); });
+  const std::lock_guard<std::mutex> hold(statics.keystore_hold_mutex);
+  if (!statics.keystore_held_for_good) statics.keystore_held_for_good.emplace(statics.KEYSTORE_LOCK.take());
+}
+
+void give_back_keystore_lock(NativeStatics& statics) {
+  const std::lock_guard<std::mutex> hold(statics.keystore_hold_mutex);
+  statics.keystore_held_for_good.reset();
 }
 
 }  // namespace vltr::shell

@@ -24,8 +24,8 @@ struct NativeStatics {
   // Set while an update install is under way.
   std::atomic<bool> UPDATE_BUSY{false};
 
-  // KEYSTORE_LOCK once it is held for good on the way out (hold_keystore_lock_for_good).
-  std::once_flag keystore_held_once;
+  // KEYSTORE_LOCK while it is held on the way out (hold_keystore_lock_for_good).
+  std::mutex keystore_hold_mutex;
   std::optional<PoisonableLock<KeystoreLockToken>::Guard> keystore_held_for_good;
 };
 
@@ -46,9 +46,13 @@ inline PendingUpdateGuard lock_pending_update(NativeStatics& statics) {
   return statics.PENDING_UPDATE.take();
 }
 
-// Takes KEYSTORE_LOCK and never gives it back, poisoned or not, so that no keystore save or removal
-// starts afterwards; one under way, even one waiting on its dialog, is waited for. Used on the way out
-// of the process, before an update's installer starts.
+// Takes KEYSTORE_LOCK, poisoned or not, and keeps it, so that no keystore save or removal starts
+// afterwards; one under way, even one waiting on its dialog, is waited for. Used on the way out of the
+// process, before an update's installer starts. A second call while it is held does nothing.
 void hold_keystore_lock_for_good(NativeStatics& statics);
+
+// Gives KEYSTORE_LOCK back when hold_keystore_lock_for_good took it and the process is not ending after
+// all (the installer did not start). Call on the thread that took it; nothing when it is not held.
+void give_back_keystore_lock(NativeStatics& statics);
 
 }  // namespace vltr::shell

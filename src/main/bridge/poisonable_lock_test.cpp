@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "main/bridge/native_statics.h"
 #include "main/bridge/worker_pool.h"
@@ -51,6 +54,24 @@ TEST(PoisonableLock, HoldingTheKeystoreLockForGoodIsTakenOnce) {
   hold_keystore_lock_for_good(statics);
   hold_keystore_lock_for_good(statics);  // a second call does not wait for itself
   EXPECT_TRUE(statics.keystore_held_for_good.has_value());
+}
+
+TEST(PoisonableLock, TheKeystoreLockHeldForGoodCanBeGivenBack) {
+  NativeStatics statics;
+  give_back_keystore_lock(statics);  // not held: nothing happens
+  for (int round = 0; round < 2; ++round) {
+    hold_keystore_lock_for_good(statics);
+    std::atomic<bool> saved = false;
+    std::thread save([&] {
+      const KeystoreGuard keystore = lock_keystore(statics);
+      saved = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(saved) << "a save waits while the lock is held, round " << round;
+    give_back_keystore_lock(statics);
+    save.join();
+    EXPECT_TRUE(saved) << round;
+  }
 }
 
 }  // namespace

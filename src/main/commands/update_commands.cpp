@@ -21,7 +21,10 @@ Reply update_install(CommandServices& services) {
   }
   if (services.statics.UPDATE_BUSY.exchange(true)) return Reply::failure("E_UPDATE_BUSY");
   const std::string failure =
-      services.update_installer != nullptr ? services.update_installer->install(*record) : "no update service";
+      services.update_service != nullptr ? services.update_service->install(*record) : "no update service";
+  // The installer did not start. If the before-exit hook had already taken the keystore lock for good,
+  // later saves and removals would wait for it forever: the program goes on, so the lock goes back.
+  give_back_keystore_lock(services.statics);
   services.statics.UPDATE_BUSY.exchange(false);
   return Reply::failure("E_UPDATE_FAILED: " + failure);
 }

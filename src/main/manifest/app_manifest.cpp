@@ -4,9 +4,9 @@
 
 #include "main/build_settings.h"
 #include "main/manifest/content_security_policy.h"
-#include "main/manifest/minisign_key.h"
 #include "main/manifest/permissions.h"
 #include "main/navigation/page_origin.h"
+#include "updater/minisign/minisign_public_key.h"
 
 namespace vltr::shell {
 namespace {
@@ -47,7 +47,7 @@ Grant main_window_grant() {
 Result<AppManifest> app_manifest() {
   auto directives = policy_directives(build::API_BASE);
   if (!directives) return directives.take_error();
-  if (Status key = check_minisign_public_key(build::UPDATE_PUBLIC_KEY); !key) return key.take_error();
+  if (auto key = updater::read_minisign_public_key(build::UPDATE_PUBLIC_KEY); !key) return key.take_error();
 
   return AppManifest{
       .identity = identity(),
@@ -65,6 +65,8 @@ Result<AppManifest> app_manifest() {
               .install_mode = InstallMode::passive,
               .allow_downgrades = false,
               .allow_insecure_transport = false,
+              .max_package_bytes = build::UPDATE_MAX_PACKAGE_BYTES,
+              .extra_ca_file = {},
           },
       .files = embedded_files(),
   };

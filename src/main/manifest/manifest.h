@@ -2,6 +2,7 @@
 // The application manifest: the configuration compiled into the program. Built once at start-up and
 // never changed afterwards.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ struct UpdaterSettings {
   InstallMode install_mode = InstallMode::passive;
   bool allow_downgrades = false;
   bool allow_insecure_transport = false;
+  // The largest installer package the updater downloads.
+  std::uint64_t max_package_bytes = 0;
+  // A certificate authority trusted besides the system's. Empty in the program; only test builds of it,
+  // which talk to a local update server, name one.
+  std::string extra_ca_file;
 };
 
 struct AppManifest {

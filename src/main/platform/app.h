@@ -36,8 +36,14 @@ class App {
   virtual std::shared_ptr<Window> window(std::string_view label) = 0;
   // Hands the full address to the system's default browser.
   virtual Status open_url(const std::string& address) = 0;
-  // What the commands reach: dialogs, clipboard, main thread, workers and the shared statics.
+  // What the commands reach: dialogs, clipboard, main thread, workers, the update service and the shared
+  // statics.
   virtual CommandServices& command_services() = 0;
+  // The manifest the application was built from.
+  virtual const AppManifest& manifest() const = 0;
+  // The shell's own clean-up before the process ends without an exit event (an update's installer is
+  // about to start). The program may still go on if the installer then fails to start.
+  virtual void clean_up_before_exit() = 0;
 };
 
 using AppHandle = std::shared_ptr<App>;

@@ -43,6 +43,8 @@ class FakeApp final : public App {
     return open_error.empty() ? Status{} : Status{error(open_error)};
   }
   CommandServices& command_services() override { return fakes.services; }
+  const AppManifest& manifest() const override { return app_manifest; }
+  void clean_up_before_exit() override { ++clean_ups; }
 
   std::string build_error;
   std::string open_error;
@@ -51,6 +53,8 @@ class FakeApp final : public App {
   NewWindowHandler new_window;
   std::shared_ptr<FakeWindow> main;
   std::vector<std::string> opened;
+  int clean_ups = 0;
+  AppManifest app_manifest;
   FakeServices fakes;
 };
 

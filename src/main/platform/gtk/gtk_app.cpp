@@ -1,5 +1,6 @@
 #include "main/platform/gtk/gtk_app.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "main/platform/gtk/lean_web_view.h"
@@ -73,6 +74,17 @@ CommandServices& GtkApp::command_services() {
 const WebWindow* GtkApp::main_window() const {
   const auto found = windows_.find("main");
   return found == windows_.end() ? nullptr : found->second.get();
+}
+
+const AppManifest& GtkApp::manifest() const {
+  return manifest_;
+}
+
+void GtkApp::clean_up_before_exit() {
+  // Nothing of this shell outlives the process: the next launch finds the instance socket unanswered and
+  // replaces it, and WebKit's processes end with their connection to this one. What this process has
+  // written to its standard streams must not be lost when it ends without running its exit handlers.
+  std::fflush(nullptr);
 }
 
 void GtkApp::shut_down() {

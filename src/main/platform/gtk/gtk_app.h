@@ -31,6 +31,8 @@ class GtkApp final : public App {
   std::shared_ptr<Window> window(std::string_view label) override;
   Status open_url(const std::string& address) override;
   CommandServices& command_services() override;
+  const AppManifest& manifest() const override;
+  void clean_up_before_exit() override;
 
   // Once the event loop has ended: drops the windows (and the handles their handlers hold), stops
   // queuing work for the main thread and ends the command tasks (see GtkCommandServices::stop).

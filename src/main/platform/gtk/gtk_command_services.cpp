@@ -8,6 +8,8 @@
 #include "main/platform/gtk/gtk_dialogs.h"
 #include "main/platform/gtk/gtk_main_thread.h"
 #include "main/store/keystore_folder.h"
+#include "updater/service/curl_http_client.h"
+#include "updater/service/https_update_service.h"
 
 namespace vltr::shell {
 
@@ -25,14 +27,21 @@ std::chrono::nanoseconds wall_clock() {
 struct GtkCommandServices::Parts {
   Parts(std::string dialog_title, std::function<GtkWindow*()> parent_window)
       : dialogs(main_thread, std::move(dialog_title), std::move(parent_window)),
-        services{program_statics(), [] { return keystore_dir(); },
-                 dialogs,           clipboard,
-                 main_thread,       workers,
-                 &wall_clock,       [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }} {}
+        services{program_statics(),
+                 [] { return keystore_dir(); },
+                 dialogs,
+                 clipboard,
+                 main_thread,
+                 workers,
+                 &wall_clock,
+                 [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+                 &updates} {}
 
   GtkMainThread main_thread;
   GtkDialogs dialogs;
   GtkClipboardAccess clipboard;
+  updater::CurlHttpClient https;
+  updater::HttpsUpdateService updates{https, updater::process_surroundings()};
   // Declared after what its tasks use and before the services that refer to it; since its tasks use
   // those services too, it is stopped before any member goes (see stop()).
   WorkerPool workers{kWorkers};

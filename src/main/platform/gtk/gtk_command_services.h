@@ -1,6 +1,6 @@
 #pragma once
 // The command services of the running program on GTK: the native dialogs, the clipboard, the main
-// thread, the worker threads and the keystore folder under the per-user data folder.
+// thread, the worker threads, the update service and the keystore folder under the per-user data folder.
 
 #include <gtk/gtk.h>
 

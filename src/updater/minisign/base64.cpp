@@ -1,9 +1,6 @@
-#include "main/manifest/minisign_key.h"
+#include "updater/minisign/base64.h"
 
-#include <optional>
-#include <string>
-
-namespace vltr::shell {
+namespace vltr::updater {
 namespace {
 
 int base64_value(char c) {
@@ -15,12 +12,14 @@ int base64_value(char c) {
   return -1;
 }
 
-// Strict standard Base64 with padding; nothing for any other text.
+}  // namespace
+
 std::optional<std::string> decode_base64(std::string_view text) {
   if (text.empty() || text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;
-  while (padding < 2 && text.size() > padding && text[text.size() - 1 - padding] == '=') ++padding;
+  while (padding < 2 && text[text.size() - 1 - padding] == '=') ++padding;
   std::string out;
+  out.reserve(text.size() / 4 * 3);
   unsigned bits = 0;
   int count = 0;
   for (std::size_t i = 0; i < text.size() - padding; ++i) {
@@ -38,18 +37,4 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-Status check_minisign_public_key(std::string_view text) {
-  const auto file = decode_base64(text);
-  if (!file) return error("update key: not Base64");
-  const auto newline = file->find('\n');
-  if (newline == std::string::npos || newline == 0) return error("update key: no comment line");
-  std::string_view key_line = std::string_view(*file).substr(newline + 1);
-  if (key_line.ends_with('\n')) key_line.remove_suffix(1);
-  const auto key = decode_base64(key_line);
-  if (!key || key->size() != 42 || !key->starts_with("Ed")) return error("update key: not an Ed25519 public key");
-  return {};
-}
-
-}  // namespace vltr::shell
+}  // namespace vltr::updater

@@ -1,0 +1,32 @@
+#pragma once
+// The update service's requests: HTTPS GETs with a time limit and a bound on the body.
+
+#include <cstdint>
+#include <string>
+
+#include "main/bridge/update_record.h"
+#include "base/result.h"
+
+namespace vltr::updater {
+
+struct HttpRequest {
+  std::string url;
+  std::string accept;                // the "Accept" header
+  std::uint64_t max_body_bytes = 0;  // a longer body fails before more of it is read
+  shell::UpdateRequestSettings settings;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  // The final answer after any redirects, whatever its status; an error text when no answer came within
+  // the limits.
+  virtual Result<HttpResponse> get(const HttpRequest& request) = 0;
+};
+
+}  // namespace vltr::updater

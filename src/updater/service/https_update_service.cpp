@@ -1,0 +1,122 @@
+#include "updater/service/https_update_service.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "updater/minisign/minisign_verify.h"
+#include "updater/service/installer_launch.h"
+#include "updater/service/package_kind.h"
+#include "updater/service/release_manifest.h"
+
+namespace vltr::updater {
+namespace {
+
+using shell::UpdateCheckError;
+
+bool succeeded(long status) {
+  return status >= 200 && status < 300;
+}
+
+// The release manifest at endpoint, or the reason there is none.
+Result<ReleaseManifest> fetch_manifest(HttpClient& http, const std::string& endpoint,
+                                       const shell::UpdateRequestSettings& settings) {
+  const auto response = http.get({.url = endpoint,
+                                  .accept = "application/json",
+                                  .max_body_bytes = MAX_RELEASE_MANIFEST_BYTES,
+                                  .settings = settings});
+  if (!response) return error("cannot fetch the release manifest: " + response.error());
+  if (!succeeded(response->status))
+    return error("release manifest request failed with status: " + std::to_string(response->status));
+  return read_release_manifest(response->body, PLATFORM_KEYS);
+}
+
+// The package, checked against its signature and the version it was signed for.
+Result<std::string> download_verified(HttpClient& http, const shell::UpdateRecord& record) {
+  const auto key = read_minisign_public_key(record.updater.public_key);
+  if (!key) return key.take_error();
+  const auto signature = read_minisign_signature(record.signature);
+  if (!signature) return signature.take_error();
+
+  auto response = http.get({.url = record.download_url,
+                            .accept = "application/octet-stream",
+                            .max_body_bytes = record.updater.max_package_bytes,
+                            .settings = record.updater.request});
+  if (!response) return error("download: " + response.error());
+  if (!succeeded(response->status))
+    return error("Download request failed with status: " + std::to_string(response->status));
+  if (Status verified = verify_minisign(*key, *signature, response->body); !verified) return verified.take_error();
+  if (signature->trusted_comment != std::string(SIGNED_VERSION_PREFIX) + record.version)
+    return error("signature: not signed for version " + record.version);
+  return std::move(response->body);
+}
+
+Status check_kind(std::string_view package) {
+  switch (package_kind(package)) {
+    case PackageKind::elf_program: return {};
+    case PackageKind::windows_program:
+    case PackageKind::windows_installer: return error("the package is a Windows installer, which cannot run here");
+    default: return error("the package is not an installer");
+  }
+}
+
+}  // namespace
+
+InstallSurroundings process_surroundings() {
+  return {
+      .temp_root = std::filesystem::temp_directory_path(),
+      .end_process =
+          [] {
+            std::fflush(nullptr);
+            _exit(0);
+          },
+  };
+}
+
+HttpsUpdateService::HttpsUpdateService(HttpClient& http, InstallSurroundings surroundings)
+    : http_(http), surroundings_(std::move(surroundings)) {}
+
+shell::UpdateCheck HttpsUpdateService::check(const shell::UpdaterConfig& updater) {
+  const auto running = parse_semantic_version(updater.running_version);
+  if (!running) return UpdateCheckError{.text = "the running version is not a semantic version"};
+  std::string failure = "no release manifest endpoint";
+  for (const std::string& endpoint : updater.endpoints) {
+    auto manifest = fetch_manifest(http_, endpoint, updater.request);
+    if (!manifest) {
+      failure = manifest.error();
+      continue;
+    }
+    if (manifest->semantic_version <= *running) return shell::NoUpdate{};
+    if (!manifest->download)
+      return UpdateCheckError{.kind = UpdateCheckError::Kind::no_platform_entry,
+                              .text = "the release manifest has no entry for " + std::string(PLATFORM_KEYS[0])};
+    return shell::UpdateRecord{
+        .version = std::move(manifest->version),
+        .notes = std::move(manifest->notes),
+        .pub_date = std::move(manifest->pub_date),
+        .download_url = std::move(manifest->download->url),
+        .signature = std::move(manifest->download->signature),
+        .platform_key = std::move(manifest->download->platform_key),
+        .updater = updater,
+    };
+  }
+  return UpdateCheckError{.text = failure};
+}
+
+std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
+  const auto package = download_verified(http_, record);
+  if (!package) return package.error();
+  if (Status kind = check_kind(*package); !kind) return kind.error();
+  const auto installer = write_installer(surroundings_.temp_root, *package);
+  if (!installer) return installer.error();
+
+  if (record.updater.before_exit) record.updater.before_exit();
+  if (Status started = start_detached(*installer, record.updater.installer_args); !started) {
+    remove_installer(*installer);
+    return started.error();
+  }
+  surroundings_.end_process();
+  return "the program did not end after the installer started";
+}
+
+}  // namespace vltr::updater

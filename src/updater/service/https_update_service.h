@@ -1,0 +1,44 @@
+#pragma once
+// The program's update service on Linux: the release manifest and the installer over HTTPS, the
+// installer verified with minisign (the signature must also name the version the manifest announces),
+// then written to a private folder and started in passive mode while this process ends.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "main/bridge/update_service.h"
+#include "updater/service/http_client.h"
+
+namespace vltr::updater {
+
+// The key under "platforms" that names this build's platform; there are no fallback keys.
+inline constexpr std::array<std::string_view, 1> PLATFORM_KEYS = {"linux-x86_64"};
+
+// The signature's trusted comment must be exactly this prefix followed by the announced version.
+inline constexpr std::string_view SIGNED_VERSION_PREFIX = "version:";
+
+// Where an install happens.
+struct InstallSurroundings {
+  std::filesystem::path temp_root;    // the installer's private folder is made here
+  std::function<void()> end_process;  // ends the process with exit code 0 once the installer runs
+};
+
+// The system's temporary folder, and an end that flushes the standard streams and leaves at once,
+// without running exit handlers or destructors while the other threads still run.
+InstallSurroundings process_surroundings();
+
+class HttpsUpdateService final : public shell::UpdateService {
+ public:
+  HttpsUpdateService(HttpClient& http, InstallSurroundings surroundings);
+
+  shell::UpdateCheck check(const shell::UpdaterConfig& updater) override;
+  std::string install(const shell::UpdateRecord& record) override;
+
+ private:
+  HttpClient& http_;
+  InstallSurroundings surroundings_;
+};
+
+}  // namespace vltr::updater

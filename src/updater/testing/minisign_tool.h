@@ -3,6 +3,7 @@
 // folder of its own, and signatures of data in both of its forms, given as the release manifest carries
 // them (Base64 of the file minisign writes).
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,8 @@ class MinisignTool {
     const pid_t pid = fork();
     if (pid == 0) {
       // minisign reports on standard output; the test's own output stays readable without it.
-      std::freopen("/dev/null", "w", stdout);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, STDOUT_FILENO);
       execvp(argv[0], argv.data());
       _exit(127);
     }

@@ -1,0 +1,67 @@
+#pragma once
+// Stand-ins for the update service and its HTTPS client: scripted answers, and a record of what was
+// asked of them.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "main/bridge/update_service.h"
+#include "updater/service/http_client.h"
+
+namespace vltr::updater::testing {
+
+// Answers each address from a table; an address it does not know fails as an unreachable server would.
+class FakeHttpClient final : public HttpClient {
+ public:
+  Result<HttpResponse> get(const HttpRequest& request) override {
+    requests.push_back(request);
+    const auto found = answers.find(request.url);
+    if (found == answers.end()) return error("Could not connect to server");
+    return found->second;
+  }
+
+  std::map<std::string, Result<HttpResponse>> answers;
+  std::vector<HttpRequest> requests;
+};
+
+// Gives the scripted check result and records the updaters it was built with; an install returns the
+// scripted failure after running what the case asks.
+class FakeUpdateService final : public shell::UpdateService {
+ public:
+  shell::UpdateCheck check(const shell::UpdaterConfig& updater) override {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    checked.push_back(updater);
+    return next_check;
+  }
+  std::string install(const shell::UpdateRecord& record) override {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      installed.push_back(record.version);
+    }
+    if (during_install) during_install(record);
+    return install_failure;
+  }
+
+  shell::UpdateCheck next_check = shell::NoUpdate{};
+  std::function<void(const shell::UpdateRecord&)> during_install;
+  std::string install_failure = "cannot start the installer: Exec format error";
+  std::vector<shell::UpdaterConfig> checked;
+  std::vector<std::string> installed;
+
+ private:
+  std::mutex mutex_;
+};
+
+// A newer release as the service gives it.
+inline shell::UpdateRecord release(const std::string& version) {
+  shell::UpdateRecord record;
+  record.version = version;
+  record.download_url = "https://veltranoma.com/downloads/wallet/" + version;
+  record.signature = "c2lnbmF0dXJl";
+  record.platform_key = "linux-x86_64";
+  return record;
+}
+
+}  // namespace vltr::updater::testing

@@ -52,6 +52,9 @@ Result<json> parse_json(std::string_view body) {
   } catch (const json::parse_error& e) {
     // The parser's own message quotes the input; the byte position says enough.
     return manifest_error("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const json::exception&) {
+    // A number beyond the range of a double, for one.
+    return manifest_error("not valid JSON");
   }
 }
 

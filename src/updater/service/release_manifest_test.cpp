@@ -66,6 +66,8 @@ TEST(ReleaseManifest, Refusals) {
       {"a comment", R"({"version":"1.0.0","url":"u","signature":"s"} // note)", "not valid JSON (at byte 47)"},
       {"bad UTF-8", "{\"version\":\"1.0.0\",\"notes\":\"\xff\",\"url\":\"u\",\"signature\":\"s\"}",
        "not valid JSON (at byte 29)"},
+      {"a number beyond a double", R"({"version":"1.0.0","url":"u","signature":"s","size":1e400})",
+       "not valid JSON"},
       {"an array", R"([{"version":"1.0.0"}])", "not a JSON object"},
       {"a text", R"("1.0.0")", "not a JSON object"},
       {"no version", R"({"url":"u","signature":"s"})", "no \"version\""},

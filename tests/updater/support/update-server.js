@@ -3,7 +3,7 @@
 // independent signer), and routes that each test sets: a release manifest, packages, redirects, stalls.
 // Also a driver for the updater's command-line face (build/native/tests/updater/update_probe).
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
 import { tmpdir } from 'node:os';
@@ -41,12 +41,13 @@ export function makeCertificates(folder) {
   };
 }
 
-// A minisign key pair of its own; signatures come back as the release manifest carries them (Base64 of
-// the signature file).
+// A minisign key pair in folder (made there unless the folder has one); signatures come back as the
+// release manifest carries them (Base64 of the signature file).
 export class Minisign {
   constructor(folder) {
     this.folder = folder;
-    execFileSync('minisign', ['-G', '-W', '-p', 'key.pub', '-s', 'key.sec'], { cwd: folder, stdio: 'ignore' });
+    if (!existsSync(join(folder, 'key.sec')))
+      execFileSync('minisign', ['-G', '-W', '-p', 'key.pub', '-s', 'key.sec'], { cwd: folder, stdio: 'ignore' });
   }
 
   publicKey() {
@@ -90,9 +91,9 @@ export const answer = {
   },
 };
 
-// An HTTPS server on 127.0.0.1 (or plain HTTP) whose answers the test sets by path. Every request is kept
-// with its headers.
-export async function startServer({ cert, key } = {}) {
+// An HTTPS server on 127.0.0.1 (or plain HTTP) whose answers the test sets by path, on the given port or
+// on one the system picks. Every request is kept with its headers.
+export async function startServer({ cert, key, port: wanted = 0 } = {}) {
   const routes = new Map();
   const requests = [];
   const handler = (req, res) => {
@@ -102,7 +103,10 @@ export async function startServer({ cert, key } = {}) {
     else answer.status(404)(req, res);
   };
   const server = cert ? https.createServer({ cert, key }, handler) : http.createServer(handler);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(wanted, '127.0.0.1', resolve);
+  });
   const { port } = server.address();
   const origin = `${cert ? 'https' : 'http'}://127.0.0.1:${port}`;
   return {

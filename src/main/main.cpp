@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
   // build with --automation: WebKit's WebDriver reaches the program it drives through these settings.
   if (!automation_for_launch(args)) close_remote_inspector();
   GtkShellBuilder shell_builder(args, working_directory());
-  return app_main(StartUp{
+  const int code = app_main(StartUp{
       .run_on_manifest_thread =
           [](const std::function<void()>& job) { return run_on_thread_with_stack(MANIFEST_THREAD_STACK, job); },
       .build_manifest = app_manifest,
@@ -40,4 +42,8 @@ int main(int argc, char** argv) {
       .shell_builder = shell_builder,
       .err = std::cerr,
   });
+  // The update thread is never joined and may be inside a request: the exit handlers of the libraries it
+  // uses (OpenSSL's among them) and the destructors of static objects must not run under it.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

@@ -24,9 +24,8 @@ TEST(BeforeExitHook, WaitsForASaveOnItsDialogThenBlocksKeystoreWritesAndClearsTh
   ASSERT_TRUE(shell::copy_secret(services, "abandon ability able").ok());
 
   app->fakes.dialogs.hold();
-  auto save = std::async(std::launch::async, [&] {
-    return shell::ks_save(services, shell::testing::keystore_text('b'), std::nullopt);
-  });
+  auto save = std::async(std::launch::async,
+                         [&] { return shell::ks_save(services, shell::testing::keystore_text('b'), std::nullopt); });
   app->fakes.dialogs.wait_for_confirms(1);
   // What the hook has done while the save still waits on its dialog; then the user answers it.
   struct Seen {

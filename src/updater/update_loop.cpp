@@ -24,7 +24,8 @@ void run_update_cycles(const shell::AppHandle& app, const std::function<void(std
 }
 
 void update_loop(const shell::AppHandle& app) {
-  run_update_cycles(app, [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); }, std::cerr);
+  run_update_cycles(
+      app, [](std::chrono::seconds pause) { std::this_thread::sleep_for(pause); }, std::cerr);
 }
 
 }  // namespace vltr::updater

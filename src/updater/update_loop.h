@@ -22,7 +22,7 @@ void run_update_cycle(const shell::AppHandle& app, std::ostream& err,
 // Waits UPDATE_FIRST_DELAY, then runs a cycle and waits UPDATE_INTERVAL, over and over; it ends only if
 // sleep throws.
 [[noreturn]] void run_update_cycles(const shell::AppHandle& app, const std::function<void(std::chrono::seconds)>& sleep,
-                       std::ostream& err);
+                                    std::ostream& err);
 
 // The body of the update thread: the cycles for the life of the process, errors on standard error.
 [[noreturn]] void update_loop(const shell::AppHandle& app);

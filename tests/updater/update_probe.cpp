@@ -9,9 +9,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "main/clipboard/copied_secret.h"
 #include "main/commands/update_commands.h"
@@ -24,8 +23,8 @@
 namespace {
 
 using namespace vltr::shell;
-using vltr::Status;
 using nlohmann::json;
+using vltr::Status;
 
 // The running application without a window system; its clean-up before exit reports what the
 // before-exit hook has done by then.
@@ -72,9 +71,9 @@ int main(int argc, char** argv) {
   manifest->updater.public_key = given["--key"];
   if (given.contains("--max-package-bytes"))
     manifest->updater.max_package_bytes = std::stoull(given["--max-package-bytes"]);
-  const std::chrono::milliseconds time_limit =
-      given.contains("--time-limit-ms") ? std::chrono::milliseconds(std::stoll(given["--time-limit-ms"]))
-                                        : vltr::updater::UPDATE_TIMEOUT;
+  const std::chrono::milliseconds time_limit = given.contains("--time-limit-ms")
+                                                   ? std::chrono::milliseconds(std::stoll(given["--time-limit-ms"]))
+                                                   : vltr::updater::UPDATE_TIMEOUT;
 
   auto app = std::make_shared<ProbeApp>(std::move(*manifest));
   vltr::updater::CurlHttpClient https;

@@ -72,7 +72,8 @@ TEST(SetupApp, StartsTheUpdateThreadWithItsOwnHandleOnceTheWindowIsBuilt) {
   EXPECT_TRUE(app->built);
   handle.reset();
   // The thread has ended once it has let go of its handle.
-  for (int wait = 0; app.use_count() > 1 && wait < 1000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int wait = 0; app.use_count() > 1 && wait < 1000; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   auto failing = std::make_shared<testing::FakeApp>();
   failing->build_error = "no display";

@@ -35,7 +35,8 @@ TEST(UpdateInstall, AFailureClearsTheBusyFlagKeepsTheRecordAndAllowsARetry) {
   fake.services.update_service = &service;
   set_pending(fake.statics, "0.1.12");
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_EQ(update_install(fake.services), Reply::failure("E_UPDATE_FAILED: Download request failed with status: 404"));
+    EXPECT_EQ(update_install(fake.services),
+              Reply::failure("E_UPDATE_FAILED: Download request failed with status: 404"));
     EXPECT_FALSE(fake.statics.UPDATE_BUSY.load());
     EXPECT_EQ(update_available(fake.statics), Reply::value("\"0.1.12\""));
   }

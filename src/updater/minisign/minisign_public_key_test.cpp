@@ -54,10 +54,18 @@ TEST(Base64, StrictStandardForm) {
     const char* text;
     std::optional<std::string> bytes;
   } cases[] = {
-      {"YQ==", "a"},      {"YWI=", "ab"},       {"YWJj", "abc"},     {"+/+/", "\xfb\xff\xbf"},
-      {"", std::nullopt}, {"YQ", std::nullopt}, {"YQ=", std::nullopt}, {"Y===", std::nullopt},
+      {"YQ==", "a"},
+      {"YWI=", "ab"},
+      {"YWJj", "abc"},
+      {"+/+/", "\xfb\xff\xbf"},
+      {"", std::nullopt},
+      {"YQ", std::nullopt},
+      {"YQ=", std::nullopt},
+      {"Y===", std::nullopt},
       {"YQ==YQ==", std::nullopt},  // padding only at the end
-      {"YW J", std::nullopt},      {"YWJj\n", std::nullopt},           {"-_-_", std::nullopt},
+      {"YW J", std::nullopt},
+      {"YWJj\n", std::nullopt},
+      {"-_-_", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(decode_base64(c.text), c.bytes) << c.text;
 }

@@ -33,8 +33,8 @@ std::string_view bytes_of(const std::array<std::uint8_t, N>& array) {
 
 std::string file_of(const MinisignSignature& s) {
   const std::string algorithm = s.signed_data == SignedData::prehashed ? "ED" : "Ed";
-  return "untrusted comment: x\n" + base64(algorithm + std::string(bytes_of(s.key_id)) +
-                                           std::string(bytes_of(s.signature))) +
+  return "untrusted comment: x\n" +
+         base64(algorithm + std::string(bytes_of(s.key_id)) + std::string(bytes_of(s.signature))) +
          "\ntrusted comment: " + s.trusted_comment + "\n" + base64(bytes_of(s.global_signature)) + "\n";
 }
 

@@ -42,9 +42,8 @@ TEST(MinisignSignature, Forms) {
     const char* error;  // empty when the signature is read
   } cases[] = {
       {"no final line feed", base64(good.substr(0, good.size() - 1)), ""},
-      {"carriage returns", base64("untrusted comment: x\r\n" + kSignatureLine + "\r\ntrusted comment: c\r\n" +
-                                  kGlobalLine + "\r\n"),
-       ""},
+      {"carriage returns",
+       base64("untrusted comment: x\r\n" + kSignatureLine + "\r\ntrusted comment: c\r\n" + kGlobalLine + "\r\n"), ""},
       {"empty trusted comment", base64(file(kSignatureLine, "")), ""},
       {"not Base64", good, "signature: not Base64"},
       {"Base64 a character short", base64(good).substr(1), "signature: not Base64"},

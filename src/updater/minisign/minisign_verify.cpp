@@ -25,8 +25,7 @@ std::string hex(const std::array<std::uint8_t, 8>& bytes) {
 Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature, std::string_view data) {
   if (sodium_init() < 0) return error("signature: libsodium cannot start");
   if (signature.key_id != key.key_id)
-    return error("signature: made with key " + hex(signature.key_id) + ", not with the update key " +
-                 hex(key.key_id));
+    return error("signature: made with key " + hex(signature.key_id) + ", not with the update key " + hex(key.key_id));
 
   std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
   std::string_view signed_bytes = data;
@@ -40,8 +39,8 @@ Status verify_minisign(const MinisignPublicKey& key, const MinisignSignature& si
 
   std::string global_message(signature.signature.begin(), signature.signature.end());
   global_message += signature.trusted_comment;
-  if (crypto_sign_verify_detached(signature.global_signature.data(), bytes_of(global_message),
-                                  global_message.size(), key.key.data()) != 0)
+  if (crypto_sign_verify_detached(signature.global_signature.data(), bytes_of(global_message), global_message.size(),
+                                  key.key.data()) != 0)
     return error("signature: the trusted comment does not match its signature");
   return {};
 }

@@ -37,7 +37,10 @@ testing::MinisignTool* MinisignVerify::signer = nullptr;
 testing::MinisignTool* MinisignVerify::other_signer = nullptr;
 
 TEST_F(MinisignVerify, BothFormsAndTheirAlterations) {
-  const std::string data = std::string("\x7f" "ELF") + std::string(3000, '\x5a');
+  const std::string data = std::string(
+                               "\x7f"
+                               "ELF") +
+                           std::string(3000, '\x5a');
   std::string flipped = data;
   flipped[1500] ^= 0x01;
   for (const bool legacy : {false, true}) {

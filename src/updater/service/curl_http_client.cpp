@@ -38,19 +38,17 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
   if (transfer.body.empty()) {
     // Room for the announced length at once, within the bound, instead of growing step by step.
     curl_off_t announced = -1;
-    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > 0)
+    if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
       transfer.body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(announced, transfer.max_body_bytes)));
   }
   transfer.body.append(data, bytes);
   return bytes;
 }
 
-bool set_options(CURL* handle, const HttpRequest& request, curl_slist* headers, Transfer& transfer,
-                 char* error_text) {
+bool set_options(CURL* handle, const HttpRequest& request, curl_slist* headers, Transfer& transfer, char* error_text) {
   const std::string& ca_file = request.settings.extra_ca_file;
-  const auto max_file_size = static_cast<curl_off_t>(
-      std::min<std::uint64_t>(request.max_body_bytes, std::numeric_limits<curl_off_t>::max()));
+  const auto max_file_size =
+      static_cast<curl_off_t>(std::min<std::uint64_t>(request.max_body_bytes, std::numeric_limits<curl_off_t>::max()));
   return curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&

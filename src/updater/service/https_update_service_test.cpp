@@ -24,7 +24,9 @@ shell::UpdaterConfig updater_with(const std::string& public_key) {
       .running_version = "0.1.11",
       .installer_args = {"--passive"},
       .max_package_bytes = 1 << 20,
-      .request = {.time_limit = std::chrono::seconds(20), .user_agent = "veltranoma-wallet/0.1.11", .extra_ca_file = ""},
+      .request = {.time_limit = std::chrono::seconds(20),
+                  .user_agent = "veltranoma-wallet/0.1.11",
+                  .extra_ca_file = ""},
       .before_exit = nullptr,
   };
 }
@@ -56,7 +58,8 @@ TEST(HttpsUpdateServiceCheck, WhatTheManifestOffers) {
       {"unreachable", error("Could not connect to server"),
        "cannot fetch the release manifest: Could not connect to server"},
       {"not JSON", ok("<html>"), "release manifest: not valid JSON (at byte 1)"},
-      {"version 1.2", ok(R"({"version":"1.2",)" + linux_entry + "}"), "release manifest: \"version\" is not a semantic version"},
+      {"version 1.2", ok(R"({"version":"1.2",)" + linux_entry + "}"),
+       "release manifest: \"version\" is not a semantic version"},
   };
   const MinisignTool minisign;
   for (const auto& c : cases) {
@@ -175,7 +178,9 @@ TEST_F(HttpsUpdateServiceInstall, Refusals) {
   const std::string windows_program = "MZ" + installer.substr(2);
   const std::string windows_installer = std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1") + installer.substr(8);
   const std::string script = "#!/bin/sh\nexit 0\n";
-  const std::string not_runnable = "\x7f" "ELF, but no program";
+  const std::string not_runnable =
+      "\x7f"
+      "ELF, but no program";
   const struct {
     const char* name;
     std::string package;

@@ -43,7 +43,8 @@ Status write_file(const std::filesystem::path& path, std::string_view package) {
 
 Result<std::filesystem::path> write_installer(const std::filesystem::path& temp_root, std::string_view package) {
   std::string folder = (temp_root / kFolderPattern).string();
-  if (::mkdtemp(folder.data()) == nullptr) return error("cannot make a folder for the installer: " + system_text(errno));
+  if (::mkdtemp(folder.data()) == nullptr)
+    return error("cannot make a folder for the installer: " + system_text(errno));
   const std::filesystem::path installer = std::filesystem::path(folder) / kInstallerName;
   if (Status written = write_file(installer, package); !written) {
     remove_installer(installer);

@@ -26,13 +26,17 @@ TEST(InstallerLaunch, WrittenIntoAPrivateFolderOfItsOwnUnderAnUnpredictableName)
   const TempFolder root;
   std::set<std::filesystem::path> folders;
   for (int i = 0; i < 3; ++i) {
-    const auto installer = write_installer(root.path(), "\x7f" "ELF installer bytes");
+    const auto installer = write_installer(root.path(),
+                                           "\x7f"
+                                           "ELF installer bytes");
     ASSERT_TRUE(installer.ok()) << installer.error();
     EXPECT_EQ(installer->parent_path().parent_path(), root.path());
     EXPECT_TRUE(installer->parent_path().filename().string().starts_with("veltranoma-wallet-update-"));
     EXPECT_EQ(mode_of(installer->parent_path()), S_IFDIR | 0700);
     EXPECT_EQ(mode_of(*installer), S_IFREG | 0700);
-    EXPECT_EQ(read_file(*installer), "\x7f" "ELF installer bytes");
+    EXPECT_EQ(read_file(*installer),
+              "\x7f"
+              "ELF installer bytes");
     folders.insert(installer->parent_path());
   }
   EXPECT_EQ(folders.size(), 3u) << "each install gets a folder of its own";
@@ -74,10 +78,13 @@ TEST(InstallerLaunch, StartsDetachedWithItsArguments) {
 
 TEST(InstallerLaunch, AnInstallerThatCannotRun) {
   const TempFolder root;
-  const auto installer = write_installer(root.path(), "\x7f" "ELF but nothing a kernel can run");
+  const auto installer = write_installer(root.path(),
+                                         "\x7f"
+                                         "ELF but nothing a kernel can run");
   ASSERT_TRUE(installer.ok());
   EXPECT_EQ(start_detached(*installer, {"--passive"}).error(), "cannot start the installer: Exec format error");
-  EXPECT_EQ(start_detached(root.path() / "missing", {}).error(), "cannot start the installer: No such file or directory");
+  EXPECT_EQ(start_detached(root.path() / "missing", {}).error(),
+            "cannot start the installer: No such file or directory");
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ TEST(ReleaseManifest, Refusals) {
       {"a comment", R"({"version":"1.0.0","url":"u","signature":"s"} // note)", "not valid JSON (at byte 47)"},
       {"bad UTF-8", "{\"version\":\"1.0.0\",\"notes\":\"\xff\",\"url\":\"u\",\"signature\":\"s\"}",
        "not valid JSON (at byte 29)"},
-      {"a number beyond a double", R"({"version":"1.0.0","url":"u","signature":"s","size":1e400})",
-       "not valid JSON"},
+      {"a number beyond a double", R"({"version":"1.0.0","url":"u","signature":"s","size":1e400})", "not valid JSON"},
       {"an array", R"([{"version":"1.0.0"}])", "not a JSON object"},
       {"a text", R"("1.0.0")", "not a JSON object"},
       {"no version", R"({"url":"u","signature":"s"})", "no \"version\""},
@@ -76,8 +75,7 @@ TEST(ReleaseManifest, Refusals) {
       {"version 1.2", R"({"version":"1.2","url":"u","signature":"s"})", "\"version\" is not a semantic version"},
       {"version 1.2.3.4", R"({"version":"1.2.3.4","url":"u","signature":"s"})",
        "\"version\" is not a semantic version"},
-      {"version v1.2.3", R"({"version":"v1.2.3","url":"u","signature":"s"})",
-       "\"version\" is not a semantic version"},
+      {"version v1.2.3", R"({"version":"v1.2.3","url":"u","signature":"s"})", "\"version\" is not a semantic version"},
       {"notes a number", R"({"version":"1.0.0","notes":5,"url":"u","signature":"s"})", "\"notes\" is not a text"},
       {"pub_date an object", R"({"version":"1.0.0","pub_date":{},"url":"u","signature":"s"})",
        "\"pub_date\" is not a text"},
@@ -93,8 +91,8 @@ TEST(ReleaseManifest, Refusals) {
        "\"url\" is not a text"},
       {"url with a zero character", R"({"version":"1.0.0","url":"https://a/\u0000.evil","signature":"s"})",
        "\"url\" holds a zero character"},
-      {"nested too deep", R"({"version":"1.0.0","url":"u","signature":"s","x":)" + std::string(16, '[') +
-                              std::string(16, ']') + "}",
+      {"nested too deep",
+       R"({"version":"1.0.0","url":"u","signature":"s","x":)" + std::string(16, '[') + std::string(16, ']') + "}",
        "nested deeper than 16 levels"},
       {"too large", std::string(MAX_RELEASE_MANIFEST_BYTES + 1, ' '), "larger than 65536 bytes"},
   };
@@ -107,8 +105,8 @@ TEST(ReleaseManifest, Refusals) {
 
 TEST(ReleaseManifest, Limits) {
   // Fifteen levels below the manifest object still read; a deep input of the whole size fails at once.
-  const std::string deepest = R"({"version":"1.0.0","url":"u","signature":"s","x":)" + std::string(15, '[') +
-                              std::string(15, ']') + "}";
+  const std::string deepest =
+      R"({"version":"1.0.0","url":"u","signature":"s","x":)" + std::string(15, '[') + std::string(15, ']') + "}";
   EXPECT_TRUE(read(deepest).ok()) << read(deepest).error();
   const std::string deep(MAX_RELEASE_MANIFEST_BYTES, '[');
   EXPECT_EQ(read(deep).error(), "release manifest: nested deeper than 16 levels");

@@ -55,8 +55,9 @@ class MinisignTool {
     const std::filesystem::path message = folder_.path() / "message";
     const std::filesystem::path signature = folder_.path() / "message.minisig";
     write_file(message, data);
-    std::vector<std::string> command = {"minisign", "-S", "-s", sec().string(), "-m", message.string(),
-                                        "-x",       signature.string(), "-t", trusted_comment};
+    std::vector<std::string> command = {
+        "minisign",         "-S", "-s",           sec().string(), "-m", message.string(), "-x",
+        signature.string(), "-t", trusted_comment};
     if (legacy) command.push_back("-l");
     run(command);
     return base64(read_file(signature));

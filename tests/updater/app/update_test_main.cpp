@@ -3,6 +3,8 @@
 // address with a port, and the certificate authority the test makes) and at the test's own release key.
 // They are compile definitions of this test program only: no build of the product can carry them.
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ vltr::Result<vltr::shell::AppManifest> manifest_for_the_local_server() {
 int main(int argc, char** argv) {
   using namespace vltr::shell;
   GtkShellBuilder shell_builder(std::vector<std::string>(argv, argv + argc), "/");
-  return app_main(StartUp{
+  const int code = app_main(StartUp{
       .run_on_manifest_thread =
           [](const std::function<void()>& job) { return run_on_thread_with_stack(MANIFEST_THREAD_STACK, job); },
       .build_manifest = manifest_for_the_local_server,
@@ -39,4 +41,8 @@ int main(int argc, char** argv) {
       .shell_builder = shell_builder,
       .err = std::cerr,
   });
+  // The update thread is never joined and may be inside a request: the exit handlers of the libraries it
+  // uses (OpenSSL's among them) and the destructors of static objects must not run under it.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

@@ -42,7 +42,9 @@ class GtkApp final : public App {
   // The window the dialogs belong to and WebDriver drives; null until it is built.
   const WebWindow* main_window() const;
 
-  const AppManifest& manifest_;
+  // A copy of its own: the update thread keeps the application, and reads its manifest, after start-up's
+  // own manifest is gone.
+  const AppManifest manifest_;
   std::function<bool(CommandServices&, Invocation)> command_handler_;
   std::function<void()> on_window_closed_;
   WebKitWebContext* context_;

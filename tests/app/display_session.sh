@@ -38,6 +38,10 @@ start_display_session() {
   export DISPLAY
 
   export NO_AT_BRIDGE=1 HOME=$work/home
+  # The program's update check goes out 2 s after its window opens. It must not leave this machine: its
+  # requests go through a proxy on loopback that is not there, and fail at once. Tests that run their own
+  # update server on 127.0.0.1 reach it directly.
+  export https_proxy=http://127.0.0.1:9 no_proxy=127.0.0.1
   export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -51,6 +55,10 @@ start_display_session() {
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
   export DBUS_SESSION_BUS_ADDRESS
 }
+
+# What the program wrote to its error stream besides the update check's own reports ("updater: " and
+# the error): the check cannot reach the maker's update server from a test, and says so.
+unexpected_output() { grep -v '^updater: ' "$1"; }
 
 end_display_session() {
   local pid

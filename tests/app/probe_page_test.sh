@@ -142,5 +142,5 @@ backup_history() {
 [ ! -e "$folder/keystore.json" ] || fail "keystore.json is still there after the last removal"
 history=$(backup_history)
 [ "$history" = $'removed 0\nold 1\nremoved 2' ] || { show_state; fail "the backups are not those of the steps: $history"; }
-[ ! -s "$work/probe.log" ] || { show_state; fail "the probe wrote to its output"; }
+! unexpected_output "$work/probe.log" >/dev/null || { show_state; fail "the probe wrote to its output"; }
 echo "PASS: probe page"

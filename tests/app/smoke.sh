@@ -67,5 +67,5 @@ code=0
 wait "$wallet_pid" || code=$?
 [ "$code" -eq 0 ] || { cat "$work/wallet.log"; fail "closing window main ended the program with exit code $code"; }
 [ ! -e "$XDG_RUNTIME_DIR/com.veltranoma.wallet.sock" ] || fail "the single-instance socket was left behind"
-[ ! -s "$work/wallet.log" ] || { cat "$work/wallet.log"; fail "the program wrote to its error stream"; }
+! unexpected_output "$work/wallet.log" >/dev/null || { cat "$work/wallet.log"; fail "the program wrote to its error stream"; }
 echo "PASS: app smoke test"

@@ -127,7 +127,9 @@ export class UpdateProbe {
     const args = ['--endpoint', endpoint, '--ca', caFile, '--key', publicKey];
     if (timeLimitMs) args.push('--time-limit-ms', String(timeLimitMs));
     if (maxPackageBytes) args.push('--max-package-bytes', String(maxPackageBytes));
-    this.child = spawn(probePath, args, { env: { ...process.env, ...env }, stdio: ['pipe', 'pipe', 'pipe'] });
+    // The test server is on loopback: no proxy of the surroundings stands between.
+    const environment = { ...process.env, no_proxy: '127.0.0.1', ...env };
+    this.child = spawn(probePath, args, { env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
     this.stderr = '';
     this.child.stderr.on('data', (chunk) => (this.stderr += chunk));
     this.lines = [];

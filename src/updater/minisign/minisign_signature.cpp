@@ -11,14 +11,14 @@ namespace {
 constexpr std::string_view kUntrustedPrefix = "untrusted comment: ";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
-// The file's lines without their line ends; a line feed after the last line is allowed, as is a
-// carriage return before each line feed.
+// The file's lines without their line ends; a line feed after the last line is allowed, and carriage
+// returns at the end of a line are dropped, as minisign itself drops them.
 std::vector<std::string_view> lines_of(std::string_view file) {
   std::vector<std::string_view> lines;
   while (!file.empty()) {
     const std::size_t end = file.find('\n');
     std::string_view line = file.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    while (line.ends_with('\r')) line.remove_suffix(1);
     lines.push_back(line);
     if (end == std::string_view::npos) break;
     file.remove_prefix(end + 1);

@@ -29,6 +29,9 @@ TEST(MinisignSignature, ReadsEveryPart) {
   EXPECT_EQ(read->signature[63], 0x22);
   EXPECT_EQ(read->trusted_comment, "version:1.2.3");
   EXPECT_EQ(read->global_signature[63], 0x33);
+  const auto carriage_returns = read_minisign_signature(base64(file(kSignatureLine, "version:1.2.3\r\r")));
+  ASSERT_TRUE(carriage_returns.ok()) << carriage_returns.error();
+  EXPECT_EQ(carriage_returns->trusted_comment, "version:1.2.3") << "as minisign reads it";
   const auto legacy = read_minisign_signature(base64(file(base64("Ed" + std::string(72, '\x01')))));
   ASSERT_TRUE(legacy.ok()) << legacy.error();
   EXPECT_EQ(legacy->signed_data, SignedData::whole);

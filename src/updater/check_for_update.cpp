@@ -17,8 +17,6 @@ std::vector<std::string> installer_args(shell::InstallMode mode) {
   return {};
 }
 
-}  // namespace
-
 Result<shell::UpdaterConfig> build_updater(const shell::AppHandle& app, std::chrono::milliseconds time_limit) {
   const shell::AppManifest& manifest = app->manifest();
   const shell::UpdaterSettings& settings = manifest.updater;
@@ -44,6 +42,8 @@ Result<shell::UpdaterConfig> build_updater(const shell::AppHandle& app, std::chr
           },
   };
 }
+
+}  // namespace
 
 Status check_for_update(const shell::AppHandle& app, std::chrono::milliseconds time_limit) {
   shell::CommandServices& services = app->command_services();

@@ -12,16 +12,13 @@ namespace vltr::updater {
 // The limit of each request of the update service, the check and the installer's download alike.
 inline constexpr std::chrono::milliseconds UPDATE_TIMEOUT = std::chrono::seconds(20);
 
-// The updater the check builds from the manifest's updater settings: its requests within time_limit,
-// the installer in passive mode, and before_exit_hook before the installer starts. An error when the
-// settings cannot make one (no endpoint, a key that is not a minisign public key).
-Result<shell::UpdaterConfig> build_updater(const shell::AppHandle& app, std::chrono::milliseconds time_limit);
-
-// Replaces the pending release with what the release manifest offers now: a newer release whose version
-// passes the version filter, or nothing when there is none or the manifest has no entry for this
-// platform. Any other failure, and a version the filter refuses ("bad version"), is the result and leaves
-// the pending release as it was. A poisoned PENDING_UPDATE drops the result silently. Runs on the update
-// thread.
+// Builds an updater from the manifest's updater settings (its requests within time_limit, the installer
+// in passive mode, before_exit_hook before the installer starts; an error when there is no endpoint or
+// the key is not a minisign public key), then replaces the pending release with what the release
+// manifest offers now: a newer release whose version passes the version filter, or nothing when there is
+// none or the manifest has no entry for this platform. Any other failure, and a version the filter
+// refuses ("bad version"), is the result and leaves the pending release as it was. A poisoned
+// PENDING_UPDATE drops the result silently. Runs on the update thread.
 Status check_for_update(const shell::AppHandle& app, std::chrono::milliseconds time_limit = UPDATE_TIMEOUT);
 
 }  // namespace vltr::updater

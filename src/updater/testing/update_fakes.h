@@ -3,7 +3,6 @@
 // asked of them.
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,32 +25,18 @@ class FakeHttpClient final : public HttpClient {
   std::vector<HttpRequest> requests;
 };
 
-// Gives the scripted check result and records the updaters it was built with; an install returns the
-// scripted failure after running what the case asks.
+// Gives the scripted check result and records the updaters it was built with. The update check's tests
+// install nothing.
 class FakeUpdateService final : public shell::UpdateService {
  public:
   shell::UpdateCheck check(const shell::UpdaterConfig& updater) override {
-    const std::lock_guard<std::mutex> hold(mutex_);
     checked.push_back(updater);
     return next_check;
   }
-  std::string install(const shell::UpdateRecord& record) override {
-    {
-      const std::lock_guard<std::mutex> hold(mutex_);
-      installed.push_back(record.version);
-    }
-    if (during_install) during_install(record);
-    return install_failure;
-  }
+  std::string install(const shell::UpdateRecord&) override { return "not installed in these tests"; }
 
   shell::UpdateCheck next_check = shell::NoUpdate{};
-  std::function<void(const shell::UpdateRecord&)> during_install;
-  std::string install_failure = "cannot start the installer: Exec format error";
   std::vector<shell::UpdaterConfig> checked;
-  std::vector<std::string> installed;
-
- private:
-  std::mutex mutex_;
 };
 
 // A newer release as the service gives it.

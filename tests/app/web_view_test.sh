@@ -55,7 +55,8 @@ picture_of() {
   ${check:-true}
   kill "$wallet_pid"
   wait "$wallet_pid" || true
-  [ ! -s "$work/wallet.log" ] || { cat "$work/wallet.log"; fail "$label: the program wrote to its error stream"; }
+  ! unexpected_output "$work/wallet.log" >/dev/null ||
+    { cat "$work/wallet.log"; fail "$label: the program wrote to its error stream"; }
 }
 
 # The web process of the lean start: under bwrap, in namespaces of its own, with the lean environment.

@@ -200,7 +200,7 @@ async function drivenLaunch(world) {
       await windowGone(launch.window, 'the program');
       await waitFor('the program to end', async () => !(await programRunsUnder(driver)));
       await launch.end();
-      assert.equal(driver.output, '', 'the program (or the driver) wrote to its error stream');
+      assert.equal(unexpectedOutput(driver.output), '', 'the program (or the driver) wrote to its error stream');
     },
     /** Ends the driver's process group with the program in it. */
     end: () => driver.stop(),
@@ -212,6 +212,13 @@ async function drivenLaunch(world) {
     throw new Error(`${e.message}; program output: ${driver.output}`);
   }
   return launch;
+}
+
+// What a launch wrote besides the update check's own reports ("updater: " and the error): the check
+// cannot reach the maker's update server from a test (the display session sends it to a proxy on
+// loopback that is not there), and says so.
+function unexpectedOutput(text) {
+  return text.split('\n').filter((line) => line !== '' && !line.startsWith('updater: ')).join('\n');
 }
 
 async function plainLaunch(world) {
@@ -233,7 +240,7 @@ async function plainLaunch(world) {
       // An unreferenced timer: once the race is decided it must not hold the test process open.
       const [code] = await Promise.race([exited, sleep(20_000, ['still running'], { ref: false })]);
       assert.equal(code, 0, `the program ended with ${code}: ${output}`);
-      assert.equal(output, '', 'the program wrote to its error stream');
+      assert.equal(unexpectedOutput(output), '', 'the program wrote to its error stream');
     },
     async end() {
       if (child.exitCode !== null || child.signalCode !== null) return;

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { PROGRAM, TITLE, walletTest } from './support/harness.js';
+import { PROGRAM, TITLE, unexpectedOutput, walletTest } from './support/harness.js';
 import { startDriver } from './support/webdriver.js';
 import { findWindow } from './support/x11.js';
 
@@ -25,7 +25,7 @@ walletTest('a launch without --automation cannot be driven', async (w) => {
     const request = driver.newSession(PROGRAM, [], 8000);
     await findWindow(TITLE);  // the program runs, as a person's launch
     await assert.rejects(request, /no answer within 8000 ms/);
-    assert.equal(driver.output, '', 'the program (or the driver) wrote to its error stream');
+    assert.equal(unexpectedOutput(driver.output), '', 'the program (or the driver) wrote to its error stream');
   } finally {
     await driver.stop();
   }

@@ -217,7 +217,7 @@ async function drivenLaunch(world) {
 // What a launch wrote besides the update check's own reports ("updater: " and the error): the check
 // cannot reach the maker's update server from a test (the display session sends it to a proxy on
 // loopback that is not there), and says so.
-function unexpectedOutput(text) {
+export function unexpectedOutput(text) {
   return text.split('\n').filter((line) => line !== '' && !line.startsWith('updater: ')).join('\n');
 }
 

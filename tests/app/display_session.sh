@@ -79,3 +79,23 @@ start_window_manager() {
   wait_for wm_running || { cat "$work/openbox.log" >&2; fail "the window manager did not start"; }
   xdotool key Shift_L
 }
+
+# Makes the session's system browser a stand-in that records the address it is given in the file $1 (whole or
+# not at all) and its environment in $1.env.
+install_stand_in_browser() {
+  local opened=$1
+  cat >"$work/browser" <<EOS
+#!/bin/sh
+env >"$opened.env" && printf '%s\n' "\$1" >"$opened.part" && mv "$opened.part" "$opened"
+EOS
+  chmod +x "$work/browser"
+  mkdir -p "$XDG_DATA_HOME/applications"
+  cat >"$XDG_DATA_HOME/applications/stand-in-browser.desktop" <<EOS
+[Desktop Entry]
+Type=Application
+Name=Stand-in browser
+Exec=$work/browser %u
+MimeType=x-scheme-handler/https;
+EOS
+  printf '[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+}

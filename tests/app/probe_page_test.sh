@@ -27,20 +27,7 @@ keystore_text() { printf '{"address":"Q%s","crypto":{"cipher":"aes-256-gcm"}}' "
 # The system browser is a stand-in that records its environment and the address it is given, whole or not
 # at all.
 opened=$work/opened.txt
-cat >"$work/browser" <<EOS
-#!/bin/sh
-env >"$opened.env" && printf '%s\n' "\$1" >"$opened.part" && mv "$opened.part" "$opened"
-EOS
-chmod +x "$work/browser"
-mkdir -p "$XDG_DATA_HOME/applications"
-cat >"$XDG_DATA_HOME/applications/stand-in-browser.desktop" <<EOS
-[Desktop Entry]
-Type=Application
-Name=Stand-in browser
-Exec=$work/browser %u
-MimeType=x-scheme-handler/https;
-EOS
-printf '[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+install_stand_in_browser "$opened"
 
 mkdir -m 700 "$folder"
 keystore_text 0 >"$folder/keystore.json"

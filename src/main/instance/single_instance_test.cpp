@@ -193,17 +193,26 @@ TEST(SingleInstance, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
   close(client);
 }
 
+// A socket at path that listens with the given backlog but takes no connection by itself; -1 on failure.
+int listening_socket(const std::filesystem::path& path, int backlog) {
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, backlog) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
+
 // A running launch that takes no connection (stopped, or swamped by waiting launches) holds a later launch
 // no longer than the hand-over's limit; the later launch then reports it.
 TEST(SingleInstance, ALaterLaunchGivesUpWhenTheRunningOneTakesNoConnection) {
   testing::TempFolder folder;
   const auto path = folder.path() / "com.veltranoma.wallet.sock";
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strcpy(addr.sun_path, path.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
+  const int listener = listening_socket(path, 0);
+  ASSERT_GE(listener, 0);
   std::vector<int> waiting;  // connections nobody takes, until one more would have to wait
   for (int fd; (fd = connect_to(path, SOCK_NONBLOCK)) >= 0;) waiting.push_back(fd);
   const TimedClaim claim = timed_claim(folder.path());
@@ -218,12 +227,8 @@ TEST(SingleInstance, ALaterLaunchGivesUpWhenTheRunningOneTakesNoConnection) {
 TEST(SingleInstance, ARunningLaunchThatNeverClosesHoldsALaterOneForTheLimitAtMost) {
   testing::TempFolder folder;
   const auto path = folder.path() / "com.veltranoma.wallet.sock";
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strcpy(addr.sun_path, path.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
+  const int listener = listening_socket(path, 4);
+  ASSERT_GE(listener, 0);
   std::thread running([&] {
     const int peer = accept(listener, nullptr, nullptr);
     trickle(peer, 6);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "signer/testing/fuzz_input.h"
+#include "updater/minisign/fuzz_base64.h"
 #include "updater/minisign/base64.h"
 #include "updater/minisign/minisign_public_key.h"
 
@@ -17,14 +18,7 @@ namespace {
 
 using namespace vltr::updater;
 using vltr::fuzzing::require;
-
-std::string base64(std::string_view bytes) {
-  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);  // the terminating zero
-  return out;
-}
+using vltr::updater::fuzzing::base64;
 
 void check(std::string_view text) {
   const auto key = read_minisign_public_key(text);

@@ -39,20 +39,7 @@ wait_for grep -q watching "$work/selection.log" || fail "the selection watch did
 
 # The system browser is a stand-in that records the page's report, whole or not at all.
 opened=$work/opened.txt
-cat >"$work/browser" <<EOS
-#!/bin/sh
-printf '%s\n' "\$1" >"$opened.part" && mv "$opened.part" "$opened"
-EOS
-chmod +x "$work/browser"
-mkdir -p "$XDG_DATA_HOME/applications"
-cat >"$XDG_DATA_HOME/applications/stand-in-browser.desktop" <<EOS
-[Desktop Entry]
-Type=Application
-Name=Stand-in browser
-Exec=$work/browser %u
-MimeType=x-scheme-handler/https;
-EOS
-printf '[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
+install_stand_in_browser "$opened"
 
 # The stored wallet "Q000…", which the page's save asks to replace with "Q111…".
 folder=$XDG_DATA_HOME/com.veltranoma.wallet

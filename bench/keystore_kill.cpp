@@ -132,6 +132,7 @@ Tally run(const std::filesystem::path& folder, int kills, bool without_links, Cl
     int ready[2];
     if (::pipe(ready) != 0) std::abort();
     const pid_t child = ::fork();
+    if (child < 0) std::abort();  // kill(-1, …) below would reach every process of this user
     if (child == 0) {
       if (without_links && !testing::refuse_hard_links()) ::_exit(2);
       Saver saver(folder);

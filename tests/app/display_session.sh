@@ -26,12 +26,14 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 
 # Starts the X server and points DISPLAY at it. The server itself picks a display number that no other
 # server holds (-displayfd), and the script waits for it to end: a test that follows never meets it
-# still closing down under the same number.
+# still closing down under the same number. The server never resets (-noreset): by default it resets
+# each time its last client leaves, and drops a client that connects meanwhile (the window manager,
+# starting while a readiness check disconnects, fails to open the display).
 start_display_session() {
   require_tools Xvfb dbus-daemon
   work=$(mktemp -d)
   trap end_display_session EXIT
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   wait_for display_ready || { cat "$work/xvfb.log" >&2; fail "the X server did not start"; }
   DISPLAY=:$(cat "$work/display")
@@ -76,7 +78,7 @@ end_display_session() {
 # long before the test's own keys.
 start_window_manager() {
   openbox >"$work/openbox.log" 2>&1 &
-  wait_for wm_running || { cat "$work/openbox.log" >&2; fail "the window manager did not start"; }
+  wait_for wm_running || { cat "$work/openbox.log" "$work/xvfb.log" >&2; fail "the window manager did not start"; }
   xdotool key Shift_L
 }
 

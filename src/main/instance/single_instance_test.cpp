@@ -90,6 +90,13 @@ TimedClaim timed_claim(const std::filesystem::path& folder) {
   EXPECT_EQ(pipe(pipe_ends), 0);
   const auto started = Clock::now();
   const pid_t child = fork();
+  // kill(-1, …) below would reach every process of this user.
+  if (child < 0) {
+    ADD_FAILURE() << "fork failed";
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    return {"fork failed", {}};
+  }
   if (child == 0) {
     close(pipe_ends[0]);
     const auto claim = claim_single_instance(folder, kId, {{"wallet"}, "/"});

@@ -141,6 +141,11 @@ inline ChildRun run_killed_at(int kill_at, bool without_links, const std::functi
   int channel[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return {};
   const pid_t child = ::fork();
+  if (child < 0) {  // kill(-1, …) below would reach every process of this user
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return {};
+  }
   if (child == 0) {
     ::close(channel[0]);
     const int listener =

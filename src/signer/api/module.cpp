@@ -7,7 +7,6 @@
 #include "signer/api/operations.h"
 #include "signer/json/json.h"
 #include "signer/mnemonic/word_list.h"
-#include "signer/token/token_abis.h"
 
 namespace vltr::api {
 namespace {
@@ -45,7 +44,6 @@ Operation find(std::string_view name) {
 
 void start_module() {
   prepare_mnemonic_word_list();
-  token::prepare_token_abis();
 }
 
 std::string describe_module() {

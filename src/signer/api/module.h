@@ -11,8 +11,8 @@
 
 namespace vltr::api {
 
-// The module-wide values: the word list's lookup table and the two token ABIs. Run once, before the
-// first call, so that no call pays for them.
+// The module-wide values that no call should pay for: the word list's lookup table. Run once, before the
+// first call. (The token ABIs are parsed on their first use: token_abis.h says why.)
 void start_module();
 
 // What the loader builds vltrWallet from, as JSON: {"functions": [names], "maxArgumentsBytes": n,

@@ -51,9 +51,4 @@ const abi::ABI& builtinAbi() {
   return parsed;
 }
 
-void prepare_token_abis() {
-  tokenAbi();
-  builtinAbi();
-}
-
 }  // namespace vltr::token

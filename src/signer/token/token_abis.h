@@ -12,9 +12,10 @@ namespace vltr::token {
 extern const std::string_view kTokenAbiText;    // 648 bytes
 extern const std::string_view kBuiltinAbiText;  // 655 bytes
 
-// Parses both texts; called once when the module starts, so that no call pays for it. A text that does
-// not parse stops the module: it would be a fault of this build.
-void prepare_token_abis();
+// Each is parsed on its first use and kept. Not at the module's start: in the window's engine the parse is
+// the first run of the JSON reader, the ABI builder and Keccak, about 30 ms before the first view could be
+// shown (0.1 ms natively); the first token call pays it instead. A text that does not parse stops the
+// module: it would be a fault of this build.
 
 // balanceOf, decimals, symbol, name and transfer with their outputs.
 const abi::ABI& tokenAbi();

@@ -63,7 +63,6 @@ TEST(TokenAbis, TextsHaveTheirLayout) {
 }
 
 TEST(TokenAbis, TokenMethodsAndSelectors) {
-  prepare_token_abis();
   expect_methods(tokenAbi(), {
                                  {"balanceOf", "balanceOf(address)", "70a08231", "view", {"uint256"}},
                                  {"decimals", "decimals()", "313ce567", "view", {"uint8"}},

@@ -41,13 +41,14 @@ inline void blamka_add(v128_t& x0, v128_t& x1, v128_t y0, v128_t y1) {
   x1 = wasm_i64x2_add(wasm_i64x2_add(x1, y1), twice(wasm_u64x2_extmul_high_u32x4(x_low, y_low)));
 }
 
-// Right rotations of each 64-bit lane. By 24 it is two shifts rather than a byte shuffle, whose mask V8
-// rebuilds at every use.
+// Right rotations of each 64-bit lane. By 24 it is a byte shuffle: one pshufb in the window's engine, where
+// two shifts take eight instructions (V8 rebuilds the shuffle's mask at every use, but the module runs in the
+// window's engine).
 inline v128_t rotr32(v128_t x) {
   return wasm_i32x4_shuffle(x, x, 1, 0, 3, 2);
 }
 inline v128_t rotr24(v128_t x) {
-  return wasm_v128_or(wasm_u64x2_shr(x, 24), wasm_i64x2_shl(x, 40));
+  return wasm_i8x16_shuffle(x, x, 3, 4, 5, 6, 7, 0, 1, 2, 11, 12, 13, 14, 15, 8, 9, 10);
 }
 inline v128_t rotr16(v128_t x) {
   return wasm_i8x16_shuffle(x, x, 2, 3, 4, 5, 6, 7, 0, 1, 10, 11, 12, 13, 14, 15, 8, 9);

@@ -6,9 +6,9 @@
 #include <array>
 #include <string_view>
 
-#include "main/bridge/command_arguments.h"
-#include "main/bridge/command_services.h"
-#include "main/bridge/reply.h"
+#include "main/services/command_arguments.h"
+#include "main/services/command_services.h"
+#include "main/services/reply.h"
 
 namespace vltr::shell {
 

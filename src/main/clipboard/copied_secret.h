@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "main/bridge/command_services.h"
+#include "main/services/command_services.h"
 
 namespace vltr::shell {
 

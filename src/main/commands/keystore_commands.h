@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "main/bridge/command_services.h"
-#include "main/bridge/reply.h"
+#include "main/services/command_services.h"
+#include "main/services/reply.h"
 
 namespace vltr::shell {
 

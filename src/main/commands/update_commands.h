@@ -1,8 +1,8 @@
 #pragma once
 // The page's view of a pending update: whether one is there, and the request to install it.
 
-#include "main/bridge/command_services.h"
-#include "main/bridge/reply.h"
+#include "main/services/command_services.h"
+#include "main/services/reply.h"
 
 namespace vltr::shell {
 

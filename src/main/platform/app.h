@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "main/bridge/command_services.h"
 #include "main/manifest/manifest.h"
+#include "main/services/command_services.h"
 
 namespace vltr::shell {
 

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "base/result.h"
-#include "main/bridge/command_bridge.h"
 #include "main/manifest/manifest.h"
 #include "main/platform/app.h"
+#include "main/services/command_services.h"
+#include "main/services/invocation.h"
 
 namespace vltr::shell {
 

@@ -19,8 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "main/bridge/command_bridge.h"
-#include "main/bridge/worker_pool.h"
+#include "main/services/command_services.h"
+#include "main/services/invocation.h"
+#include "main/services/worker_pool.h"
 #include "main/transport/page_message.h"
 
 namespace vltr::shell {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/wipe.h"
-#include "main/bridge/command_bridge.h"
 #include "main/manifest/manifest.h"
+#include "main/services/invocation.h"
 
 namespace vltr::shell {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/wipe.h"
-#include "main/bridge/command_arguments.h"
+#include "main/services/command_arguments.h"
 
 namespace vltr::shell {
 

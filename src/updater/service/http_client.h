@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "main/bridge/update_record.h"
 #include "base/result.h"
+#include "main/services/update_record.h"
 
 namespace vltr::updater {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "main/bridge/update_service.h"
+#include "main/services/update_service.h"
 #include "updater/service/http_client.h"
 
 namespace vltr::updater {

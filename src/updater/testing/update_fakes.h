@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/bridge/update_service.h"
+#include "main/services/update_service.h"
 #include "updater/service/http_client.h"
 
 namespace vltr::updater::testing {

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "main/bridge/worker_pool.h"
 #include "main/platform/gtk/gtk_clipboard.h"
 #include "main/platform/gtk/gtk_dialogs.h"
 #include "main/platform/gtk/gtk_main_thread.h"
+#include "main/services/worker_pool.h"
 #include "main/store/keystore_folder.h"
 #include "updater/service/curl_http_client.h"
 #include "updater/service/https_update_service.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "main/bridge/command_services.h"
+#include "main/services/command_services.h"
 
 namespace vltr::shell {
 

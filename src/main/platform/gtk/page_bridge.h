@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "main/bridge/command_bridge.h"
 #include "main/manifest/manifest.h"
+#include "main/services/invocation.h"
 
 namespace vltr::shell {
 

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "base/result.h"
-#include "main/bridge/native_statics.h"
-#include "main/bridge/task_runner.h"
-#include "main/bridge/update_service.h"
 #include "main/platform/clipboard.h"
 #include "main/platform/dialogs.h"
 #include "main/platform/main_thread.h"
+#include "main/services/native_statics.h"
+#include "main/services/task_runner.h"
+#include "main/services/update_service.h"
 
 namespace vltr::shell {
 

@@ -1,4 +1,4 @@
-#include "main/bridge/command_arguments.h"
+#include "main/services/command_arguments.h"
 
 #include <utility>
 

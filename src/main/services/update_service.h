@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "main/bridge/update_record.h"
+#include "main/services/update_record.h"
 
 namespace vltr::shell {
 

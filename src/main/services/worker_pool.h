@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/bridge/task_runner.h"
+#include "main/services/task_runner.h"
 
 namespace vltr::shell {
 

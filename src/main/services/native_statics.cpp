@@ -1,4 +1,4 @@
-#include "main/bridge/native_statics.h"
+#include "main/services/native_statics.h"
 
 namespace vltr::shell {
 

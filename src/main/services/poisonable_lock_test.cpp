@@ -1,4 +1,4 @@
-#include "main/bridge/poisonable_lock.h"
+#include "main/services/poisonable_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "main/bridge/native_statics.h"
-#include "main/bridge/worker_pool.h"
+#include "main/services/native_statics.h"
+#include "main/services/worker_pool.h"
 
 namespace vltr::shell {
 namespace {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <optional>
 
-#include "main/bridge/poisonable_lock.h"
-#include "main/bridge/update_record.h"
+#include "main/services/poisonable_lock.h"
+#include "main/services/update_record.h"
 
 namespace vltr::shell {
 

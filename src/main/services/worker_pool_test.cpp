@@ -1,4 +1,4 @@
-#include "main/bridge/worker_pool.h"
+#include "main/services/worker_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -69,8 +69,7 @@ struct Saver {
                  clipboard,
                  main_thread,
                  tasks,
-                 &wall_clock,
-                 [](std::chrono::milliseconds) {}} {}
+                 &wall_clock} {}
 
   bool save(unsigned long long n) { return ks_save(services, version(n), std::nullopt).ok; }
 

@@ -110,7 +110,7 @@ TEST(RunEvent, ExitClearsTheCopiedSecretOnlyWhileTheClipboardStillHoldsIt) {
     bool copied;
     const char* copied_since;  // what the user put on the clipboard afterwards, if anything
     std::optional<std::string> text_after_exit;
-    bool opened_at_exit;
+    bool used_at_exit;
   } cases[] = {
       {"phrase still there", true, nullptr, std::nullopt, true},
       {"user copied something else", true, "other text", "other text", true},
@@ -120,13 +120,13 @@ TEST(RunEvent, ExitClearsTheCopiedSecretOnlyWhileTheClipboardStillHoldsIt) {
     auto app = std::make_shared<testing::FakeApp>();
     FakeClipboard& clipboard = app->fakes.clipboard;
     if (c.copied) ASSERT_TRUE(copy_secret(app->command_services(), "abandon ability able").ok()) << c.name;
-    if (c.copied_since) clipboard.contents = {{FakeClipboard::kText, c.copied_since}};
-    const int opens = clipboard.open_attempts;
+    if (c.copied_since) clipboard.copied_by_user(c.copied_since);
+    const int uses = clipboard.uses;
     on_run_event(app, RunEvent::ready);
-    EXPECT_EQ(clipboard.open_attempts, opens) << c.name;
+    EXPECT_EQ(clipboard.uses, uses) << c.name;
     on_run_event(app, RunEvent::exit);
-    EXPECT_EQ(clipboard.text(), c.text_after_exit) << c.name;
-    EXPECT_EQ(clipboard.open_attempts > opens, c.opened_at_exit) << c.name;
+    EXPECT_EQ(clipboard.contents, c.text_after_exit) << c.name;
+    EXPECT_EQ(clipboard.uses > uses, c.used_at_exit) << c.name;
   }
 }
 

@@ -81,7 +81,7 @@ TEST(CommandBridge, ArgumentsAreDecodedBeforeAnyBodyRuns) {
         !reply.ok && reply.text.starts_with(std::string("command ") + c.command + ": argument");
     EXPECT_EQ(is_argument_error, c.argument_error) << c.command << " " << c.arguments << " -> " << reply.text;
     if (c.argument_error) {
-      EXPECT_EQ(fake.clipboard.open_attempts, 0);
+      EXPECT_EQ(fake.clipboard.uses, 0);
       EXPECT_TRUE(fake.dialogs.confirms.empty());
     }
   }
@@ -96,7 +96,7 @@ TEST(CommandBridge, RepliesOfEachCommand) {
   EXPECT_EQ(dispatched(fake, "copy_secret", R"({"text":"phrase"})"), Reply::value("null"));
   EXPECT_EQ(dispatched(fake, "copy_secret", R"({"text":""})"), Reply::failure("E_CLIP"));
   EXPECT_EQ(dispatched(fake, "clear_secret", "{}"), Reply::value("null"));
-  EXPECT_FALSE(fake.clipboard.has_text());
+  EXPECT_EQ(fake.clipboard.contents, std::nullopt);
   EXPECT_EQ(dispatched(fake, "ks_delete", R"({"lang":"vi"})"), Reply::value("true"));
   EXPECT_EQ(dispatched(fake, "update_available", "{}"), Reply::value("null"));
   EXPECT_EQ(dispatched(fake, "update_install", "{}"), Reply::failure("E_NO_UPDATE"));

@@ -1,6 +1,5 @@
 #include "main/clipboard/copied_secret.h"
 
-#include "main/clipboard/clipboard_rules.h"
 #include "main/clipboard/secret_hash.h"
 #include "main/clipboard/wiped_text.h"
 
@@ -12,24 +11,9 @@ Error poisoned_copied_secret() {
   return error(std::string("E_KS_IO: ") + POISONED_LOCK_TEXT);
 }
 
-// Writes text and the exclusion markers in one clipboard session.
-bool place_secret(Clipboard& clipboard, std::string_view text) {
-  clipboard.empty();  // a failure leaves old contents that set_text replaces all the same
-  if (!clipboard.set_text(text)) return false;
-  for (const char* name : CLIPBOARD_EXCLUSION_FORMATS) {
-    const std::optional<ClipboardFormat> format = clipboard.register_format(name);
-    if (!format) continue;
-    if (!clipboard.set_marker(*format, 0)) return false;
-  }
-  return true;
-}
-
-// Whether the clipboard holds the text whose hash is remembered; nothing when it could not be opened.
-std::optional<bool> holds_secret(CommandServices& services, std::uint64_t remembered) {
-  Clipboard& clipboard = services.clipboard;
-  if (!open_clipboard(clipboard, services.pause)) return std::nullopt;
-  std::optional<std::string> read = clipboard.has_text() ? clipboard.text() : std::nullopt;
-  clipboard.close();
+// Whether the clipboard holds the text whose hash is remembered.
+bool holds_secret(Clipboard& clipboard, std::uint64_t remembered) {
+  std::optional<std::string> read = clipboard.text();
   if (!read) return false;
   WipedText text(std::move(*read));
   // A text with a zero character reads back only up to it, and so is never taken for the secret.
@@ -38,17 +22,9 @@ std::optional<bool> holds_secret(CommandServices& services, std::uint64_t rememb
   return secret_hash(text.text) == remembered;
 }
 
-// What a clearing did with the clipboard.
-enum class Clearing { done, unreachable };
-
-Clearing clear_if_ours(CommandServices& services, std::uint64_t remembered) {
-  const std::optional<bool> ours = holds_secret(services, remembered);
-  if (!ours) return Clearing::unreachable;
-  if (!*ours) return Clearing::done;
-  if (!open_clipboard(services.clipboard, services.pause)) return Clearing::unreachable;
-  services.clipboard.empty();
-  services.clipboard.close();
-  return Clearing::done;
+// False only when the clipboard holds the secret and could not be emptied.
+bool cleared_if_ours(Clipboard& clipboard, std::uint64_t remembered) {
+  return !holds_secret(clipboard, remembered) || clipboard.clear();
 }
 
 // The clearing itself; runs on the main thread, which alone takes COPIED_SECRET. The lock is not held
@@ -62,9 +38,9 @@ Status clear_on_main_thread(CommandServices& services) {
     if (!copied->has_value()) return {};
     remembered = **copied;
   }
-  // A clipboard that could not be reached may still hold the secret: it stays remembered, so that the
-  // next clearing (at the latest the one at exit) tries again.
-  if (clear_if_ours(services, remembered) == Clearing::unreachable) return {};
+  // A clipboard that could not be emptied still holds the secret: it stays remembered, so that the next
+  // clearing (at the latest the one at exit) tries again.
+  if (!cleared_if_ours(services.clipboard, remembered)) return {};
   CopiedSecretGuard copied = lock_copied_secret(services.statics);
   if (copied.poisoned()) return poisoned_copied_secret();
   // A copy made meanwhile remembers a newer secret, which this clearing has not looked at.
@@ -76,12 +52,7 @@ Status clear_on_main_thread(CommandServices& services) {
 
 Status copy_secret(CommandServices& services, std::string_view text) {
   if (text.empty() || text.size() > MAX_SECRET_BYTES) return error("E_CLIP");
-  Clipboard& clipboard = services.clipboard;
-  if (!open_clipboard(clipboard, services.pause)) return error("E_CLIP");
-  const bool placed = place_secret(clipboard, text);
-  // close() comes first: the session ends either way, and only its hand-over puts the text out.
-  const bool handed_over = clipboard.close();
-  if (!placed || !handed_over) return error("E_CLIP");
+  if (!services.clipboard.put_secret_text(text)) return error("E_CLIP");
 
   const std::uint64_t hash = secret_hash(text);
   CopiedSecretGuard copied = lock_copied_secret(services.statics);

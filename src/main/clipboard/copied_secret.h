@@ -1,6 +1,6 @@
 #pragma once
-// The recovery phrase on the clipboard: copied with the markers that keep it out of clipboard history,
-// cloud sync and monitors, remembered only as a keyed hash, and emptied later only while the clipboard
+// The recovery phrase on the clipboard: put there marked as a secret, so that clipboard history and
+// managers leave it alone, remembered only as a keyed hash, and emptied later only while the clipboard
 // still holds exactly that text.
 
 #include <cstddef>

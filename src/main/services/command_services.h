@@ -26,8 +26,6 @@ struct CommandServices {
   TaskRunner& tasks;
   // Wall-clock time since 1970-01-01 00:00:00 UTC (negative before it), for backup and temporary names.
   std::function<std::chrono::nanoseconds()> now;
-  // Waits between attempts to open a busy clipboard.
-  std::function<void(std::chrono::milliseconds)> pause;
   // Checks for and installs updates; none in tests that do not need one.
   UpdateService* update_service = nullptr;
 };

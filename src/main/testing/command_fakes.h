@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the platform that the command tests drive: scripted dialogs, a clipboard that behaves
-// like the system one (sessions, formats, busy attempts), a main thread that is the test's own thread,
-// and a private keystore folder per test.
+// Stand-ins for the platform that the command tests drive: scripted dialogs, a clipboard of one text, a
+// main thread that is the test's own thread, and a private keystore folder per test.
 
 #include <unistd.h>
 
@@ -102,72 +101,40 @@ class FakeDialogs final : public Dialogs {
   bool holding_ = false;
 };
 
-// A clipboard with the system clipboard's rules: writes only inside an open session, formats by
-// registered number, and a number of busy open attempts to fail first.
+// A clipboard that holds one text and remembers whether the program put it there as a secret; putting
+// and emptying fail on request, and every use by the program is counted.
 class FakeClipboard final : public Clipboard {
  public:
-  static constexpr ClipboardFormat kText = 13;
-
-  bool open() override {
-    ++open_attempts;
-    if (busy_opens > 0) {
-      --busy_opens;
-      return false;
-    }
-    is_open = true;
+  bool put_secret_text(std::string_view utf8) override {
+    ++uses;
+    if (fail_put) return false;
+    contents = std::string(utf8);
+    marked_secret = true;
     return true;
   }
-  bool close() override {
-    is_open = false;
-    return !refuse_hand_over;
-  }
-  bool empty() override {
-    if (!is_open) return false;
-    contents.clear();
-    ++empties;
-    return true;
-  }
-  bool set_text(std::string_view utf8) override {
-    if (!is_open || fail_text) return false;
-    contents[kText] = std::string(utf8);
-    return true;
-  }
-  std::optional<ClipboardFormat> register_format(std::string_view name) override {
-    if (unregistrable == name) return std::nullopt;
-    auto [at, added] = registered.try_emplace(std::string(name), 0xC000 + registered.size());
-    return at->second;
-  }
-  bool set_marker(ClipboardFormat format, std::uint32_t value) override {
-    if (!is_open || format == failing_marker) return false;
-    contents[format] = std::string(reinterpret_cast<const char*>(&value), sizeof value);
-    marker_order.push_back(format);
-    return true;
-  }
-  bool has_text() override { return contents.count(kText) != 0; }
   std::optional<std::string> text() override {
-    if (!has_text()) return std::nullopt;
-    return contents[kText];
+    ++uses;
+    return contents;
+  }
+  bool clear() override {
+    ++uses;
+    if (fail_clear) return false;
+    contents.reset();
+    marked_secret = false;
+    return true;
   }
 
   // Another program replaces the contents.
-  void copied_by_user(const std::string& text) { contents = {{kText, text}}; }
-  std::optional<ClipboardFormat> format_of(const std::string& name) const {
-    const auto found = registered.find(name);
-    return found == registered.end() ? std::nullopt : std::optional<ClipboardFormat>(found->second);
+  void copied_by_user(const std::string& text) {
+    contents = text;
+    marked_secret = false;
   }
 
-  std::map<ClipboardFormat, std::string> contents;
-  std::map<std::string, ClipboardFormat> registered;
-  std::vector<ClipboardFormat> marker_order;
-  int busy_opens = 0;
-  int open_attempts = 0;
-  int empties = 0;
-  bool is_open = false;
-  bool fail_text = false;
-  // close() reports that what the session set did not reach the clipboard.
-  bool refuse_hand_over = false;
-  std::string unregistrable;
-  std::optional<ClipboardFormat> failing_marker;
+  std::optional<std::string> contents;
+  bool marked_secret = false;
+  int uses = 0;
+  bool fail_put = false;
+  bool fail_clear = false;
 };
 
 // The test's own thread is the main thread; jobs from other threads wait in a queue until run_queued().
@@ -248,8 +215,7 @@ struct FakeServices {
                  clipboard,
                  main_thread,
                  runner != nullptr ? *runner : inline_tasks,
-                 [this] { return clock += std::chrono::seconds(1); },
-                 [this](std::chrono::milliseconds pause) { pauses.push_back(pause); }} {}
+                 [this] { return clock += std::chrono::seconds(1); }} {}
 
   std::filesystem::path keystore() const { return folder.path() / "keystore.json"; }
 
@@ -260,7 +226,6 @@ struct FakeServices {
   QueuedMainThread main_thread;
   InlineTasks inline_tasks;
   std::chrono::nanoseconds clock{std::chrono::seconds(1'700'000'000)};
-  std::vector<std::chrono::milliseconds> pauses;
   CommandServices services;
 };
 

@@ -1,9 +1,6 @@
 #include "main/platform/gtk/gtk_clipboard.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "main/clipboard/clipboard_rules.h"
 
 namespace vltr::shell {
 
@@ -22,56 +19,10 @@ GtkClipboardAccess::~GtkClipboardAccess() {
   if (owner_) gtk_clipboard_clear(clipboard_);
 }
 
-bool GtkClipboardAccess::open() {
-  // The clipboard is this thread's to use at any time; a session only collects what close() offers.
-  emptied_ = false;
-  staged_text_.reset();
-  staged_hint_ = false;
-  return true;
-}
-
-bool GtkClipboardAccess::empty() {
-  emptied_ = true;
-  staged_text_.reset();
-  staged_hint_ = false;
-  return true;
-}
-
-bool GtkClipboardAccess::set_text(std::string_view utf8) {
-  staged_text_.emplace(std::string(utf8));
-  return true;
-}
-
-std::optional<ClipboardFormat> GtkClipboardAccess::register_format(std::string_view name) {
-  const auto* known = std::find_if(CLIPBOARD_EXCLUSION_FORMATS.begin(), CLIPBOARD_EXCLUSION_FORMATS.end(),
-                                   [&](const char* format) { return name == format; });
-  if (known == CLIPBOARD_EXCLUSION_FORMATS.end()) return std::nullopt;
-  return static_cast<ClipboardFormat>(known - CLIPBOARD_EXCLUSION_FORMATS.begin());
-}
-
-bool GtkClipboardAccess::set_marker(ClipboardFormat, std::uint32_t value) {
-  // Each exclusion marker says "skip this text" with the value 0; here all of them mean the one hint.
-  if (value == 0) staged_hint_ = true;
-  return true;
-}
-
-bool GtkClipboardAccess::close() {
-  bool handed_over = true;
-  if (staged_text_) {
-    handed_over = take_ownership();
-  } else if (emptied_) {
-    handed_over = give_up_ownership();
-  }
-  emptied_ = false;
-  staged_text_.reset();
-  staged_hint_ = false;
-  return handed_over;
-}
-
-bool GtkClipboardAccess::take_ownership() {
+bool GtkClipboardAccess::put_secret_text(std::string_view utf8) {
   GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(targets, text_target);
-  if (staged_hint_) gtk_target_list_add(targets, gdk_atom_intern_static_string(kPasswordManagerHint), 0, hint_target);
+  gtk_target_list_add(targets, gdk_atom_intern_static_string(kPasswordManagerHint), 0, hint_target);
   int count = 0;
   GtkTargetEntry* table = gtk_target_table_new_from_list(targets, &count);
   // The old offer goes now, whether or not GTK calls forget() for it when the clipboard is taken again.
@@ -81,11 +32,11 @@ bool GtkClipboardAccess::take_ownership() {
   gtk_target_table_free(table, count);
   gtk_target_list_unref(targets);
   if (!owner_) return false;
-  offered_text_.text = std::move(staged_text_->text);
+  offered_text_.text.assign(utf8);
   return true;
 }
 
-bool GtkClipboardAccess::give_up_ownership() {
+bool GtkClipboardAccess::clear() {
   // Taking the clipboard with nothing to offer and giving it up leaves it empty, whoever held it (a
   // clipboard manager may have taken our text over). GTK wants a target table even for no targets.
   static const GtkTargetEntry no_targets[1] = {};
@@ -114,14 +65,14 @@ void GtkClipboardAccess::forget(GtkClipboard*, gpointer self) {
   WipedText::wipe(access->offered_text_.text);
 }
 
-bool GtkClipboardAccess::has_text() {
-  if (owner_) return true;
-  return gtk_clipboard_wait_is_text_available(clipboard_) == TRUE;
-}
-
 std::optional<std::string> GtkClipboardAccess::text() {
   // While this program owns the clipboard its offer is the clipboard's text; asking the display for it
   // would only run a nested event loop to hear back from ourselves.
+  if (owner_) return offered_text_.text;
+  // A clipboard without text answers one request for its targets, where asking for the text would try
+  // each text target in turn. That request runs a nested event loop, in which this program may take
+  // the clipboard.
+  if (gtk_clipboard_wait_is_text_available(clipboard_) != TRUE) return std::nullopt;
   if (owner_) return offered_text_.text;
   gchar* read = gtk_clipboard_wait_for_text(clipboard_);
   if (read == nullptr) return std::nullopt;

@@ -1,7 +1,6 @@
 #include "main/platform/gtk/gtk_command_services.h"
 
 #include <chrono>
-#include <thread>
 
 #include "main/platform/gtk/gtk_clipboard.h"
 #include "main/platform/gtk/gtk_dialogs.h"
@@ -34,7 +33,6 @@ struct GtkCommandServices::Parts {
                  main_thread,
                  workers,
                  &wall_clock,
-                 [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
                  &updates} {}
 
   GtkMainThread main_thread;

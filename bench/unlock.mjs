@@ -3,9 +3,9 @@
 // of veltranoma-wallet around bench/unlock/page, which unlocks the keystore it reads through the shell),
 // Node runs bench/unlock/node_unlock.mjs in a fresh process, the native build times Argon2id alone
 // (signer_timings; the rest of an unlock, GCM over 48 bytes and a key pair, is well under a millisecond).
-// The first unlock of a fresh page or process, 2 s after the module is loaded (a person typing the password),
-// is the one a user waits for; the later ones run warm. Each
-// round runs all three, so that a change in the machine's load falls on each alike. Figures only.
+// The first unlock of a fresh page or process, 2 s after the module is loaded (a person typing the
+// password), is the one a user waits for; the later ones run warm. Each round runs all three, so that a
+// change in the machine's load falls on each alike. Figures only.
 //
 //   xvfb-run -a node bench/unlock.mjs --window <program> --native <signer_timings> --wasm <vltr.wasm> [--rounds N]
 import { execFileSync, spawn } from 'node:child_process';

@@ -64,7 +64,7 @@ Status check_kind(std::string_view package) {
 
 InstallSurroundings process_surroundings() {
   return {
-      .temp_root = std::filesystem::temp_directory_path(),
+      .temp_root = {},
       .end_process =
           [] {
             std::fflush(nullptr);
@@ -107,7 +107,13 @@ std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
   const auto package = download_verified(http_, record);
   if (!package) return package.error();
   if (Status kind = check_kind(*package); !kind) return kind.error();
-  const auto installer = write_installer(surroundings_.temp_root, *package);
+  std::filesystem::path temp_root = surroundings_.temp_root;
+  if (temp_root.empty()) {
+    std::error_code failure;
+    temp_root = std::filesystem::temp_directory_path(failure);
+    if (failure) return "cannot make a folder for the installer: " + failure.message();
+  }
+  const auto installer = write_installer(temp_root, *package);
   if (!installer) return installer.error();
 
   if (record.updater.before_exit) record.updater.before_exit();

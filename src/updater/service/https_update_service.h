@@ -21,11 +21,13 @@ inline constexpr std::string_view SIGNED_VERSION_PREFIX = "version:";
 
 // Where an install happens.
 struct InstallSurroundings {
-  std::filesystem::path temp_root;    // the installer's private folder is made here
+  // The installer's private folder is made here; empty: the system's temporary folder, looked up when an
+  // install runs (TMPDIR may name a folder that is missing, which must not stop the program at start).
+  std::filesystem::path temp_root;
   std::function<void()> end_process;  // ends the process with exit code 0 once the installer runs
 };
 
-// The system's temporary folder, and an end that flushes the standard streams and leaves at once,
+// The system's temporary folder (looked up at install), and an end that flushes the standard streams and leaves at once,
 // without running exit handlers or destructors while the other threads still run.
 InstallSurroundings process_surroundings();
 

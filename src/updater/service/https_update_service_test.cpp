@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "updater/service/release_manifest.h"
 #include "updater/testing/minisign_tool.h"
 #include "updater/testing/update_fakes.h"
@@ -230,6 +232,21 @@ TEST_F(HttpsUpdateServiceInstall, AnUnreachableServerAndAnUnwritableFolder) {
   record = record_for(installer, signer->sign(installer, "version:0.1.12"));
   HttpsUpdateService service(http, {.temp_root = root.path() / "missing", .end_process = [] {}});
   EXPECT_TRUE(service.install(record).starts_with("cannot make a folder for the installer: ")) << "before the hook";
+  EXPECT_TRUE(events.empty());
+}
+
+// A TMPDIR that names a missing folder fails an install, and nothing before: the program's surroundings
+// are made at start.
+TEST_F(HttpsUpdateServiceInstall, AMissingSystemTemporaryFolderFailsTheInstallOnly) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string kept = saved != nullptr ? saved : "";
+  ::setenv("TMPDIR", (root.path() / "missing").c_str(), 1);
+  InstallSurroundings surroundings = process_surroundings();
+  surroundings.end_process = [] {};
+  HttpsUpdateService service(http, std::move(surroundings));
+  const std::string outcome = service.install(record_for(installer, signer->sign(installer, "version:0.1.12")));
+  saved != nullptr ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+  EXPECT_TRUE(outcome.starts_with("cannot make a folder for the installer: ")) << outcome;
   EXPECT_TRUE(events.empty());
 }
 

@@ -16,6 +16,11 @@ namespace {
 
 const char* const kNotText = "E_KS_IO: stream did not contain valid UTF-8";
 
+// How far a file over the limit is read to tell text from other bytes. The keystore is read on the main
+// thread: a huge (or sparse) file read to its end would hold the window for as long. Past this a file is
+// refused by its size alone, whatever its later bytes are.
+constexpr std::size_t kTextCheckBytes = 16 * 1024 * 1024;
+
 // How many bytes at the end of `bytes` begin a UTF-8 sequence that the next read may complete (0 to 3).
 std::size_t incomplete_tail(std::string_view bytes) {
   for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
@@ -27,17 +32,19 @@ std::size_t incomplete_tail(std::string_view bytes) {
   return 0;
 }
 
-// Reads the open regular file to its end (whether a file is text depends on all its bytes): keeps its
-// first max_bytes + 1 bytes and checks every byte read for UTF-8.
+// Reads the open regular file to its end, or to kTextCheckBytes when it is longer (whether a file is text
+// depends on all its bytes): keeps its first max_bytes + 1 bytes and checks every byte read for UTF-8.
 Result<std::string> read_text(int file, std::size_t max_bytes) {
   std::string kept;
   std::string unchecked;  // the bytes after the last complete character read so far
   char chunk[8192];
-  for (;;) {
+  for (std::size_t read_so_far = 0;;) {
+    if (read_so_far >= std::max(kTextCheckBytes, max_bytes + 1)) return kept;
     const ssize_t got = ::read(file, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return ks_io({errno, std::generic_category()});
     if (got == 0) break;
+    read_so_far += static_cast<std::size_t>(got);
     const std::string_view bytes(chunk, static_cast<std::size_t>(got));
     if (kept.size() <= max_bytes) kept.append(bytes.substr(0, std::min(bytes.size(), max_bytes + 1 - kept.size())));
     unchecked.append(bytes);

@@ -79,6 +79,19 @@ TEST(ReadFileIfExists, AFileOverTheLimitIsCheckedToItsEnd) {
   }
 }
 
+// A huge file over the limit is not read to its end (the keystore is read on the main thread): what lies
+// past 16 MiB is not looked at, and the file is refused by its size.
+TEST(ReadFileIfExists, AHugeFileIsReadOnlyFarEnoughToRefuseIt) {
+  testing::TempFolder temp;
+  const auto path = temp.path() / "keystore.json";
+  write(path, "{");
+  std::filesystem::resize_file(path, std::uintmax_t{64} << 30);  // 64 GiB of zero bytes, sparse
+  std::ofstream(path, std::ios::binary | std::ios::in | std::ios::ate) << "\xff";
+  const auto read = read_file_if_exists(path, 10);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->value(), std::string("{") + std::string(10, '\0'));
+}
+
 // A file that may never end, such as a device, is refused before anything is read from it.
 TEST(ReadFileIfExists, AnEndlessFileIsRefusedUnread) {
   EXPECT_EQ(read_file_if_exists("/dev/zero", 10).error(), "E_KS_IO: not a regular file");

@@ -157,7 +157,7 @@ Status replace_keeping_backup(const std::filesystem::path& keystore, std::string
       return ks_io(failure);
     }
   }
-  flush_folder(folder);
+  // move_into_place has flushed the folder, the backup's name with it.
   prune_backups(folder, stored_name(keystore), list);
   return {};
 }

@@ -3,6 +3,7 @@
 // the tests run as the super-user (as CI does): there the piece runs in a child process that has become
 // the unprivileged user "nobody" (65534); otherwise it runs as it is.
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +20,17 @@ inline std::string as_unprivileged_user(const std::function<std::string()>& piec
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return "(the unprivileged child failed)";
   const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    return "(the unprivileged child failed)";
+  }
   if (child == 0) {
     ::close(pipe_ends[0]);
-    if (::setresgid(NOBODY, NOBODY, NOBODY) != 0 || ::setresuid(NOBODY, NOBODY, NOBODY) != 0) ::_exit(1);
+    // Root's supplementary groups go too: the child must hold no right of root's.
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+        ::setresuid(NOBODY, NOBODY, NOBODY) != 0)
+      ::_exit(1);
     const std::string text = piece();
     const bool sent = ::write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(sent ? 0 : 1);
@@ -33,7 +42,7 @@ inline std::string as_unprivileged_user(const std::function<std::string()>& piec
   ::close(pipe_ends[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the unprivileged child failed)";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the unprivileged child failed)";
   return text;
 }
 

@@ -20,13 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "main/commands/keystore_commands.h"
 #include "main/testing/command_fakes.h"
 #include "main/testing/file_system_faults.h"
+#include "main/testing/folder_contents.h"
 
 namespace {
 
@@ -46,13 +46,6 @@ bool is_whole_version(const std::string& text) {
   const std::size_t at = text.find(R"("salt":")");
   if (at == std::string::npos) return false;
   return text == version(std::strtoull(text.substr(at + 8, 16).c_str(), nullptr, 16));
-}
-
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 std::chrono::nanoseconds wall_clock() {
@@ -105,12 +98,12 @@ void check(const std::filesystem::path& folder, Tally& tally) {
   struct stat info {};
   if (::lstat((folder / "keystore.json").c_str(), &info) != 0) {
     ++tally.losses;
-  } else if (!is_whole_version(contents(folder / "keystore.json"))) {
+  } else if (!is_whole_version(testing::file_contents(folder / "keystore.json"))) {
     ++tally.partial_files;
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename();
-    if (name.starts_with("keystore.json.") && !is_whole_version(contents(entry.path()))) ++tally.partial_files;
+    if (name.starts_with("keystore.json.") && !is_whole_version(testing::file_contents(entry.path()))) ++tally.partial_files;
   }
 }
 

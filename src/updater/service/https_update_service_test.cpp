@@ -149,7 +149,7 @@ class HttpsUpdateServiceInstall : public ::testing::Test {
 
   static MinisignTool* signer;
   static MinisignTool* other_signer;
-  const std::string installer = testing::read_file("/bin/true");
+  const std::string installer = shell::testing::file_contents("/bin/true");
   FakeHttpClient http;
   TempFolder root;
   std::vector<std::string> events;

@@ -14,7 +14,6 @@ namespace vltr::updater {
 namespace {
 
 using shell::testing::TempFolder;
-using testing::read_file;
 
 mode_t mode_of(const std::filesystem::path& path) {
   struct stat st {};
@@ -34,7 +33,7 @@ TEST(InstallerLaunch, WrittenIntoAPrivateFolderOfItsOwnUnderAnUnpredictableName)
     EXPECT_TRUE(installer->parent_path().filename().string().starts_with("veltranoma-wallet-update-"));
     EXPECT_EQ(mode_of(installer->parent_path()), S_IFDIR | 0700);
     EXPECT_EQ(mode_of(*installer), S_IFREG | 0700);
-    EXPECT_EQ(read_file(*installer),
+    EXPECT_EQ(shell::testing::file_contents(*installer),
               "\x7f"
               "ELF installer bytes");
     folders.insert(installer->parent_path());
@@ -65,7 +64,7 @@ TEST(InstallerLaunch, StartsDetachedWithItsArguments) {
   ASSERT_TRUE(start_detached(*installer, {"--passive"}).ok());
   for (int wait = 0; !std::filesystem::exists(record) && wait < 500; ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::istringstream seen(read_file(record));
+  std::istringstream seen(shell::testing::file_contents(record));
   int count = 0;
   std::string argument;
   pid_t session = 0;

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "main/testing/command_fakes.h"
+#include "main/testing/folder_contents.h"
 
 namespace vltr::updater::testing {
 
@@ -27,11 +27,6 @@ inline std::string base64(std::string_view bytes) {
   return out;
 }
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -41,10 +36,10 @@ class MinisignTool {
   MinisignTool() { run({"minisign", "-G", "-W", "-p", pub().string(), "-s", sec().string()}); }
 
   // Base64 of the public-key file, the form of the program's update key setting.
-  std::string public_key() const { return base64(read_file(pub())); }
+  std::string public_key() const { return base64(shell::testing::file_contents(pub())); }
   // The public-key file's key line.
   std::string public_key_line() const {
-    const std::string file = read_file(pub());
+    const std::string file = shell::testing::file_contents(pub());
     const std::size_t start = file.find('\n') + 1;
     return file.substr(start, file.find('\n', start) - start);
   }
@@ -60,7 +55,7 @@ class MinisignTool {
         signature.string(), "-t", trusted_comment};
     if (legacy) command.push_back("-l");
     run(command);
-    return base64(read_file(signature));
+    return base64(shell::testing::file_contents(signature));
   }
 
  private:

@@ -72,12 +72,13 @@ async function refresh() {
 // ---- History.
 
 // A server entry the page can show, with its value as a BigInt, or null: it needs a text hash and a value
-// that is a "0x" quantity or decimal text (missing counts as 0), and none of the fields it shows as text
-// may be a list, whose conversion to text recurses through its nesting. Entries that fail are left out,
-// so that one bad entry cannot stop every later update of the list.
+// that is a "0x" quantity or decimal text (missing counts as 0), and each field it shows as text must be
+// missing, a string or a number: a list's conversion to text recurses through its nesting, and an object's
+// can throw. Entries that fail are left out, so that one bad entry cannot stop every later update of the list.
 function historyEntry(x) {
   if (x === null || typeof x !== 'object' || typeof x.hash !== 'string') return null;
-  if (['from', 'to', 'block', 'time'].some((k) => Array.isArray(x[k]))) return null;
+  const textual = (v) => v === undefined || v === null || typeof v === 'string' || typeof v === 'number';
+  if (!['from', 'to', 'block', 'time'].every((k) => textual(x[k]))) return null;
   let value = 0n;
   if (x.value !== undefined && x.value !== null) {
     if (typeof x.value !== 'string' || !/^(0[xX][0-9a-fA-F]{1,64}|[0-9]{1,78})$/.test(x.value)) return null;

@@ -1,5 +1,5 @@
 // The page against what it cannot trust, in Chromium with the real module on the devnet: a history answer
-// nested too deep to be turned into text, a page storage with no room left, a dialog asked for while another
+// whose fields cannot be turned into text, a page storage with no room left, a dialog asked for while another
 // is open, a Max answer that comes after the asset changed, and Enter pressed again while its operation runs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -26,16 +26,18 @@ async function openFunded(t, options = {}) {
   return w;
 }
 
-test('history entries with a field nested too deep to be shown are left out, and the rest is shown', { skip }, async (t) => {
-  const deep = '['.repeat(100000) + ']'.repeat(100000);
-  const entry = (n, field) => {
+test('history entries with a field that cannot be shown as text are left out, and the rest is shown', { skip }, async (t) => {
+  // A list nested too deep to be turned into text, and objects whose conversion to text throws.
+  const hostile = ['['.repeat(100000) + ']'.repeat(100000), '{"toString":1}', '{"toString":{"a":1}}'];
+  const fields = ['block', 'from', 'to', 'time'];
+  const entry = (n, field, raw) => {
     const e = { hash: '0x' + n.toString(16).padStart(64, '0'), from: SENDER, to: 'ME', value: '0x1', block: n, time: 1700000000 };
-    return JSON.stringify(e).replace(`"${field}":${JSON.stringify(e[field])}`, `"${field}":${deep}`);
+    return JSON.stringify(e).replace(`"${field}":${JSON.stringify(e[field])}`, `"${field}":${raw}`);
   };
   const w = await openFunded(t, {
     beforeUnlock: async (w) => {
       const good = JSON.stringify({ hash: '0x' + '7'.repeat(64), from: SENDER, to: w.me.address, value: '0xde0b6b3a7640000', block: 5, time: 1700000000 });
-      const txs = [entry(1, 'block'), entry(2, 'from'), entry(3, 'to'), entry(4, 'time'), good];
+      const txs = [...hostile.flatMap((raw, i) => fields.map((field, j) => entry(1 + i * fields.length + j, field, raw))), good];
       await w.net.admin('knobs', { history: { raw: `{"txs":[${txs.join(',')}],"synced":true}` } });
     },
   });

@@ -242,8 +242,11 @@ test('history entries: which the page can show, and their values', { skip }, () 
     [{ ...ok, value: '0x' + '1'.repeat(65) }, null],
     [{ ...ok, hash: undefined, value: '0x1' }, null],
     [{ ...ok, hash: 12, value: '0x1' }, null],
-    [{ ...ok, from: 5, to: {}, value: '0x1' }, 1n], // shown as received from nobody
-    ...['from', 'to', 'block', 'time'].map((k) => [{ ...ok, [k]: [[5]], value: '0x1' }, null]), // a list as text recurses
+    [{ ...ok, from: 5, value: '0x1' }, 1n], // shown as received from nobody
+    [{ ...ok, from: null, to: undefined, block: '5', time: '1', value: '0x1' }, 1n],
+    // A list as text recurses through its nesting; an object as text may throw.
+    ...['from', 'to', 'block', 'time'].flatMap((k) =>
+      [[[5]], {}, { toString: 1 }, { toString: {} }, true].map((v) => [{ ...ok, [k]: v, value: '0x1' }, null])),
     [null, null],
     ['0x1', null],
   ];

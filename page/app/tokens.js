@@ -206,7 +206,6 @@ async function lookUpToken(address, owner) {
     balance = BigInt(await tokCall(address, 'balanceOf', owner));
   } catch (e) {
     const text = message(e);
-    if (text === t('E_TOKEN_SYMBOL')) throw e;
     if ((e && e.rpcRejected) || text === t('E_TOKEN_DATA')) throw new Error(t('tok_not_token'));
     throw e;
   }

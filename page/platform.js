@@ -68,11 +68,7 @@ const Platform = (() => {
       return call('save_backup', { json, name });
     },
     async copySecret(text) {
-      try {
-        await invoke('copy_secret', { text });
-      } catch (e) {
-        throw translated(e);
-      }
+      await call('copy_secret', { text });
       return 'native';
     },
     async clearSecret(mode) {

@@ -62,7 +62,7 @@ Status check_kind(std::string_view package) {
 
 }  // namespace
 
-InstallSurroundings process_surroundings() {
+InstallSurroundings process_surroundings(std::vector<std::string> own_variables) {
   return {
       .temp_root = {},
       .end_process =
@@ -70,6 +70,7 @@ InstallSurroundings process_surroundings() {
             std::fflush(nullptr);
             _exit(0);
           },
+      .own_variables = std::move(own_variables),
   };
 }
 
@@ -117,7 +118,7 @@ std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
   if (!installer) return installer.error();
 
   if (record.updater.before_exit) record.updater.before_exit();
-  if (Status started = start_detached(*installer, record.updater.installer_args); !started) {
+  if (Status started = start_detached(*installer, record.updater.installer_args, surroundings_.own_variables); !started) {
     remove_installer(*installer);
     return started.error();
   }

@@ -6,7 +6,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/services/update_service.h"
 #include "updater/service/http_client.h"
@@ -25,11 +27,14 @@ struct InstallSurroundings {
   // install runs (TMPDIR may name a folder that is missing, which must not stop the program at start).
   std::filesystem::path temp_root;
   std::function<void()> end_process;  // ends the process with exit code 0 once the installer runs
+  // Variables this program set for itself, not the user: the installer (and the version it starts) does
+  // not get them.
+  std::vector<std::string> own_variables{};
 };
 
 // The system's temporary folder (looked up at install), and an end that flushes the standard streams and leaves at once,
 // without running exit handlers or destructors while the other threads still run.
-InstallSurroundings process_surroundings();
+InstallSurroundings process_surroundings(std::vector<std::string> own_variables = {});
 
 class HttpsUpdateService final : public shell::UpdateService {
  public:

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -59,12 +60,22 @@ void remove_installer(const std::filesystem::path& installer) {
   std::filesystem::remove(installer.parent_path(), ignored);
 }
 
-Status start_detached(const std::filesystem::path& program, const std::vector<std::string>& args) {
+Status start_detached(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& unset) {
   std::vector<std::string> words = {program.string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    const auto named = [&](const std::string& name) {
+      return variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=';
+    };
+    if (std::none_of(unset.begin(), unset.end(), named)) environment.push_back(*entry);
+  }
+  environment.push_back(nullptr);
 
   // Signals this process blocks or ignores stay with it; the installer starts with the defaults.
   sigset_t none;
@@ -80,7 +91,7 @@ Status start_detached(const std::filesystem::path& program, const std::vector<st
   if (code == 0) code = posix_spawnattr_setsigmask(&attributes, &none);
   if (code == 0) code = posix_spawnattr_setsigdefault(&attributes, &every);
   pid_t pid = 0;
-  if (code == 0) code = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  if (code == 0) code = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environment.data());
   posix_spawnattr_destroy(&attributes);
   if (code != 0) return error("cannot start the installer: " + system_text(code));
   return {};

@@ -19,8 +19,10 @@ Result<std::filesystem::path> write_installer(const std::filesystem::path& temp_
 // Removes the installer that write_installer wrote, and its folder.
 void remove_installer(const std::filesystem::path& installer);
 
-// Starts program with args in a session of its own, with default signal handling, and does not wait for
-// it. An error when it could not be started.
-Status start_detached(const std::filesystem::path& program, const std::vector<std::string>& args);
+// Starts program with args in a session of its own, with default signal handling, and with this process's
+// environment less the variables named in `unset`; does not wait for it. An error when it could not be
+// started.
+Status start_detached(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& unset = {});
 
 }  // namespace vltr::updater

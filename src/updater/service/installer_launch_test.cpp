@@ -75,6 +75,30 @@ TEST(InstallerLaunch, StartsDetachedWithItsArguments) {
   EXPECT_EQ(session, pid) << "the installer leads a session of its own";
 }
 
+// The variables this program set for itself stay with it; the user's own reach the installer.
+TEST(InstallerLaunch, LeavesOutTheProgramsOwnVariables) {
+  const TempFolder root;
+  const std::filesystem::path record = root.path() / "record";
+  const std::string script = "#!/bin/sh\nenv > " + record.string() + ".part && mv " + record.string() + ".part " +
+                             record.string() + "\n";
+  const auto installer = write_installer(root.path(), script);
+  ASSERT_TRUE(installer.ok());
+  ::setenv("VLTR_OWN_SETTING", "1", 1);
+  ::setenv("VLTR_OWN_SETTING_TOO", "2", 1);
+  ::setenv("VLTR_USERS_SETTING", "3", 1);
+  const Status started = start_detached(*installer, {}, {"VLTR_OWN_SETTING"});
+  ::unsetenv("VLTR_OWN_SETTING");
+  ::unsetenv("VLTR_OWN_SETTING_TOO");
+  ::unsetenv("VLTR_USERS_SETTING");
+  ASSERT_TRUE(started.ok());
+  for (int wait = 0; !std::filesystem::exists(record) && wait < 500; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string seen = shell::testing::file_contents(record);
+  EXPECT_EQ(seen.find("VLTR_OWN_SETTING=1"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("VLTR_OWN_SETTING_TOO=2"), std::string::npos) << "only the exact name goes";
+  EXPECT_NE(seen.find("VLTR_USERS_SETTING=3"), std::string::npos);
+}
+
 TEST(InstallerLaunch, AnInstallerThatCannotRun) {
   const TempFolder root;
   const auto installer = write_installer(root.path(),

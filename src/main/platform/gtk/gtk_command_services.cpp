@@ -5,6 +5,7 @@
 #include "main/platform/gtk/gtk_clipboard.h"
 #include "main/platform/gtk/gtk_dialogs.h"
 #include "main/platform/gtk/gtk_main_thread.h"
+#include "main/platform/gtk/lean_web_view.h"
 #include "main/services/worker_pool.h"
 #include "main/store/keystore_folder.h"
 #include "updater/service/curl_http_client.h"
@@ -39,7 +40,7 @@ struct GtkCommandServices::Parts {
   GtkDialogs dialogs;
   GtkClipboardAccess clipboard;
   updater::CurlHttpClient https;
-  updater::HttpsUpdateService updates{https, updater::process_surroundings()};
+  updater::HttpsUpdateService updates{https, updater::process_surroundings(lean_environment_set_here())};
   // Declared after what its tasks use and before the services that refer to it; since its tasks use
   // those services too, it is stopped before any member goes (see stop()).
   WorkerPool workers{kWorkers};

@@ -41,6 +41,10 @@ void set_lean_settings(WebKitSettings* settings) {
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
+std::vector<std::string> lean_environment_set_here() {
+  return {set_here().begin(), set_here().end()};
+}
+
 GAppLaunchContext* launch_context_without_lean_environment() {
   GdkDisplay* display = gdk_display_get_default();
   GAppLaunchContext* context =

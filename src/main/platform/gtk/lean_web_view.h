@@ -8,6 +8,9 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
+#include <vector>
+
 namespace vltr::shell {
 
 // Before gtk_init, on the only thread there is: GDK_GL=disable and WEBKIT_DISABLE_DMABUF_RENDERER=1, each
@@ -17,6 +20,9 @@ void set_lean_environment();
 // The web view's hardware acceleration policy NEVER, unless the user asked WebKit for compositing with
 // WEBKIT_FORCE_COMPOSITING_MODE.
 void set_lean_settings(WebKitSettings* settings);
+
+// The names of the variables set_lean_environment set (those the user had not set).
+std::vector<std::string> lean_environment_set_here();
 
 // A launch context for the programs started on the user's behalf (the browser), in which the variables
 // that set_lean_environment set are removed again: they are this program's choices, not the user's.

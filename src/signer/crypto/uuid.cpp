@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "signer/crypto/bytes.h"
 #include "signer/crypto/random.h"
 
@@ -22,19 +23,6 @@ std::string uuid_text(const Uuid& uuid) {
 }
 
 namespace {
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Letters match in either case; every other byte only itself (a control character is not a ":").
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 // A double-quoted rendering of a text fragment that may hold any bytes, for error texts.
 std::string quoted(std::string_view text) {

@@ -1,11 +1,11 @@
 #include "signer/keystore/keystore_fields.h"
 
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "signer/json/json.h"
 
 namespace vltr {
@@ -18,13 +18,6 @@ struct Field {
   std::string_view name;
   std::function<Status(const Value&)> read;
 };
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 const Field* find_field(const std::vector<Field>& fields, std::string_view name) {
   for (const Field& field : fields) {

@@ -137,8 +137,12 @@ TEST_F(ModuleTest, TokenFunctionsCountAndReadTheirArguments) {
   EXPECT_EQ(answer("tokenData", "[]"), "E_TX_PARAMS");
   EXPECT_EQ(answer("tokenData", R"(["decimals"])"), "ok 0x313ce567");
   EXPECT_EQ(answer("tokenData", R"(["transfer", "Q00", {"bigint":true}])"), "bad type");
+  EXPECT_EQ(answer("tokenResult", "[]"), "E_TX_PARAMS");
   EXPECT_EQ(answer("tokenResult", R"(["decimals"])"), "E_TX_PARAMS");
   EXPECT_EQ(answer("tokenResult", R"(["decimals", {"bigint":true}, {"number":"1"}])"), "E_TX_PARAMS");
+  // Usable hex data does not make up for a third argument.
+  EXPECT_EQ(answer("tokenResult", R"(["decimals", "0x)" + std::string(126, '0') + R"(12", "x"])"), "E_TX_PARAMS");
+  EXPECT_EQ(answer("tokenResult", R"(["decimals", "0x)" + std::string(126, '0') + R"(12"])"), "ok 18");
   EXPECT_EQ(answer("decodeCall", "[]"), "runtime error: index out of range [0] with length 0");
   EXPECT_EQ(answer("decodeCall", R"(["0xzz"])"), "E_TX_PARAMS: data");
 }

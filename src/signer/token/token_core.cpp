@@ -105,11 +105,4 @@ Result<Bytes> tokenResultData(std::string_view answer) {
   return result;
 }
 
-Result<TokenValue> tokenResult(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2) return error("E_TX_PARAMS");
-  Result<Bytes> result = tokenResultData(arguments[1]);
-  if (!result) return result.take_error();
-  return tokenUnpack(arguments[0], *result);
-}
-
 }  // namespace vltr::token

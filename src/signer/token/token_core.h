@@ -26,9 +26,8 @@ Result<TokenValue> tokenUnpack(std::string_view kind, ByteView result);
 // when it is not hex data or longer than 4,096 bytes.
 Result<Bytes> tokenResultData(std::string_view answer);
 
-// The module functions: every argument already read as text, the kind first. tokenData answers "0x" and
-// the call data in lower-case hex; tokenResult takes the kind and the answer's hex data.
+// The module's tokenData: every argument already read as text, the kind first. It answers "0x" and the
+// call data in lower-case hex.
 Result<std::string> tokenData(const std::vector<std::string>& arguments);
-Result<TokenValue> tokenResult(const std::vector<std::string>& arguments);
 
 }  // namespace vltr::token

@@ -35,6 +35,14 @@ std::string text_answer(std::string_view text) {
   return hex;
 }
 
+// An answer read the way the module reads it: its hex data decoded first, then that read as the kind, so
+// that an unusable answer is "E_TOKEN_DATA" whatever the kind.
+Result<TokenValue> read_answer(std::string_view kind, std::string_view answer) {
+  Result<Bytes> data = tokenResultData(answer);
+  if (!data) return data.take_error();
+  return tokenUnpack(kind, *data);
+}
+
 const std::string kMaxUint256 = "115792089237316195423570985008687907853269984665640564039457584007913129639935";
 const std::string kTwoTo256 = "115792089237316195423570985008687907853269984665640564039457584007913129639936";
 
@@ -89,29 +97,29 @@ TEST(TokenData, TransferAmountsOutsideOneToTwoTo256MinusOne) {
 
 TEST(TokenResult, Values) {
   const struct {
-    Args args;
+    std::string kind, answer;
     TokenValue value;
   } cases[] = {
-      {{"decimals", "0x" + word(18)}, std::uint8_t{18}},
-      {{"decimals", "0x" + word(0)}, std::uint8_t{0}},
-      {{"decimals", "0x" + word(36)}, std::uint8_t{36}},
-      {{"decimals", "  0X" + word(6) + "\n"}, std::uint8_t{6}},
-      {{"balanceOf", "0x" + word(1000000000000000000)}, std::string("1000000000000000000")},
-      {{"balanceOf", "0x" + word(0)}, std::string("0")},
-      {{"balanceOf", "0x" + std::string(64, '0') + std::string(64, 'f')}, kMaxUint256},
-      {{"transfer", "0x" + word(1)}, true},
-      {{"transfer", "0x" + word(0)}, false},
-      {{"symbol", text_answer("VTT")}, std::string("VTT")},
-      {{"symbol", text_answer("a.b_c-12345")}, std::string("a.b_c-12345")},
-      {{"name", text_answer("VltrTestToken")}, std::string("VltrTestToken")},
-      {{"name", text_answer("Safe\u202E\u200B\u3164 Coin")}, std::string("Safe Coin")},
-      {{"name", text_answer(std::string(40, 'x'))}, std::string(32, 'x')},
-      {{"name", text_answer(" \t\x01\n ")}, std::string()},
+      {"decimals", "0x" + word(18), std::uint8_t{18}},
+      {"decimals", "0x" + word(0), std::uint8_t{0}},
+      {"decimals", "0x" + word(36), std::uint8_t{36}},
+      {"decimals", "  0X" + word(6) + "\n", std::uint8_t{6}},
+      {"balanceOf", "0x" + word(1000000000000000000), std::string("1000000000000000000")},
+      {"balanceOf", "0x" + word(0), std::string("0")},
+      {"balanceOf", "0x" + std::string(64, '0') + std::string(64, 'f'), kMaxUint256},
+      {"transfer", "0x" + word(1), true},
+      {"transfer", "0x" + word(0), false},
+      {"symbol", text_answer("VTT"), std::string("VTT")},
+      {"symbol", text_answer("a.b_c-12345"), std::string("a.b_c-12345")},
+      {"name", text_answer("VltrTestToken"), std::string("VltrTestToken")},
+      {"name", text_answer("Safe\u202E\u200B\u3164 Coin"), std::string("Safe Coin")},
+      {"name", text_answer(std::string(40, 'x')), std::string(32, 'x')},
+      {"name", text_answer(" \t\x01\n "), std::string()},
   };
   for (const auto& c : cases) {
-    Result<TokenValue> value = tokenResult(c.args);
-    ASSERT_TRUE(value.ok()) << c.args[0] << " " << c.args[1] << ": " << value.error();
-    EXPECT_EQ(*value, c.value) << c.args[0] << " " << c.args[1];
+    Result<TokenValue> value = read_answer(c.kind, c.answer);
+    ASSERT_TRUE(value.ok()) << c.kind << " " << c.answer << ": " << value.error();
+    EXPECT_EQ(*value, c.value) << c.kind << " " << c.answer;
   }
 }
 
@@ -119,37 +127,34 @@ TEST(TokenResult, Refusals) {
   const std::string big(2 + 2 * 4097, '0');
   const std::string at_limit = "0x" + std::string(2 * 4096, '0');
   const struct {
-    Args args;
+    std::string kind, answer;
     std::string error;
   } cases[] = {
-      {{"decimals"}, "E_TX_PARAMS"},
-      {{"decimals", "0x" + word(18), "x"}, "E_TX_PARAMS"},
-      {{}, "E_TX_PARAMS"},
-      {{"decimals", "0x" + word(37)}, "E_TOKEN_DATA"},
-      {{"decimals", "0x" + word(256)}, "E_TOKEN_DATA"},  // more than eight bits
-      {{"decimals", word(18)}, "E_TOKEN_DATA"},          // no prefix
-      {{"decimals", "0x" + word(18) + "0"}, "E_TOKEN_DATA"},
-      {{"decimals", "<undefined>"}, "E_TOKEN_DATA"},
-      {{"transfer", "0x"}, "E_TOKEN_DATA"},
-      {{"transfer", "0x" + word(2)}, "E_TOKEN_DATA"},
-      {{"balanceOf", "0x" + word(1).substr(0, 126)}, "E_TOKEN_DATA"},  // short of a word
-      {{"symbol", "0x" + word(64)}, "E_TOKEN_DATA"},                   // offset to nowhere
-      {{"symbol", text_answer("vltr")}, "E_TOKEN_SYMBOL"},
-      {{"symbol", text_answer("Vltr")}, "E_TOKEN_SYMBOL"},
-      {{"symbol", text_answer("VLTR")}, "E_TOKEN_SYMBOL"},
-      {{"symbol", text_answer("123456789012")}, "E_TOKEN_SYMBOL"},
-      {{"symbol", text_answer("V T")}, "E_TOKEN_SYMBOL"},
-      {{"symbol", text_answer("")}, "E_TOKEN_SYMBOL"},
-      {{"approve", "0x" + word(1)}, "E_TX_PARAMS"},
-      {{"approve", "not hex"}, "E_TOKEN_DATA"},             // the hex is looked at before the kind
-      {{"approve", "0x" + big.substr(2)}, "E_TOKEN_DATA"},  // 4,097 bytes
-      {{"approve", at_limit}, "E_TX_PARAMS"},               // 4,096 bytes pass the size test
-      {{"Decimals", "0x" + word(18)}, "E_TX_PARAMS"},
+      {"decimals", "0x" + word(37), "E_TOKEN_DATA"},
+      {"decimals", "0x" + word(256), "E_TOKEN_DATA"},  // more than eight bits
+      {"decimals", word(18), "E_TOKEN_DATA"},          // no prefix
+      {"decimals", "0x" + word(18) + "0", "E_TOKEN_DATA"},
+      {"decimals", "<undefined>", "E_TOKEN_DATA"},
+      {"transfer", "0x", "E_TOKEN_DATA"},
+      {"transfer", "0x" + word(2), "E_TOKEN_DATA"},
+      {"balanceOf", "0x" + word(1).substr(0, 126), "E_TOKEN_DATA"},  // short of a word
+      {"symbol", "0x" + word(64), "E_TOKEN_DATA"},                   // offset to nowhere
+      {"symbol", text_answer("vltr"), "E_TOKEN_SYMBOL"},
+      {"symbol", text_answer("Vltr"), "E_TOKEN_SYMBOL"},
+      {"symbol", text_answer("VLTR"), "E_TOKEN_SYMBOL"},
+      {"symbol", text_answer("123456789012"), "E_TOKEN_SYMBOL"},
+      {"symbol", text_answer("V T"), "E_TOKEN_SYMBOL"},
+      {"symbol", text_answer(""), "E_TOKEN_SYMBOL"},
+      {"approve", "0x" + word(1), "E_TX_PARAMS"},
+      {"approve", "not hex", "E_TOKEN_DATA"},             // the hex is looked at before the kind
+      {"approve", "0x" + big.substr(2), "E_TOKEN_DATA"},  // 4,097 bytes
+      {"approve", at_limit, "E_TX_PARAMS"},               // 4,096 bytes pass the size test
+      {"Decimals", "0x" + word(18), "E_TX_PARAMS"},
   };
   for (const auto& c : cases) {
-    Result<TokenValue> value = tokenResult(c.args);
-    EXPECT_FALSE(value.ok()) << (c.args.empty() ? "" : c.args[0]);
-    if (!value) EXPECT_EQ(value.error(), c.error) << c.args[0] << " " << c.args[1].substr(0, 140);
+    Result<TokenValue> value = read_answer(c.kind, c.answer);
+    EXPECT_FALSE(value.ok()) << c.kind;
+    if (!value) EXPECT_EQ(value.error(), c.error) << c.kind << " " << c.answer.substr(0, 140);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // UTF-8 well-formedness (RFC 3629: no surrogates, nothing above U+10FFFF, shortest forms only), whole or
-// one sequence at a time.
+// one sequence at a time, and the encoding of one character.
 
 #include <cstddef>
 #include <string_view>
@@ -21,5 +21,26 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";  // U+
 
 // True when `text` is well-formed UTF-8 throughout, as a JSON text exchanged between systems must be.
 bool is_utf8(std::string_view text);
+
+// Appends the UTF-8 form of `c`, which must be a scalar value (no surrogate, nothing above U+10FFFF), to
+// a container of chars: a std::string, or a WipedChars when the text may be a secret.
+template <typename Chars>
+void append_utf8(Chars& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
 
 }  // namespace vltr

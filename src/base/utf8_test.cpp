@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "base/wipe.h"
 
 namespace vltr {
 namespace {
@@ -67,6 +70,35 @@ TEST(JsonUtf8, FourByteBoundaries) {
     EXPECT_EQ(is_utf8(c.bytes), c.valid) << c.bytes;
     EXPECT_EQ(reference_is_utf8(c.bytes), c.valid) << c.bytes;
   }
+}
+
+// Well-formed sequences sort as their scalar values do, so encodings that are each one well-formed
+// sequence and rise strictly over all 1,112,064 scalar values can only be the right ones.
+TEST(Utf8Encoding, EveryScalarValueInOrder) {
+  std::string previous;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string bytes;
+    append_utf8(bytes, c);
+    const std::size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    ASSERT_EQ(bytes.size(), length) << std::hex << static_cast<std::uint32_t>(c);
+    const Utf8Sequence sequence = utf8_sequence(bytes);
+    ASSERT_TRUE(sequence.valid && sequence.length == length) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_LT(previous, bytes) << std::hex << static_cast<std::uint32_t>(c);
+    previous = std::move(bytes);
+  }
+}
+
+TEST(Utf8Encoding, AppendsToAnyContainerOfChars) {
+  WipedChars wiped = {'a'};
+  std::string text = "a";
+  for (const char32_t c : {U'\0', U'\u00E9', U'\u20AC', U'\U0001F600'}) {
+    append_utf8(wiped, c);
+    append_utf8(text, c);
+  }
+  const std::string expected("a\0\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 11);
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(std::string(wiped.begin(), wiped.end()), expected);
 }
 
 }  // namespace

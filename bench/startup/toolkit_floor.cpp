@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "main/platform/gtk/lean_web_view.h"
+#include "main/gtk/lean_web_view.h"
 
 namespace {
 

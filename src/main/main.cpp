@@ -12,9 +12,9 @@
 #include "main/app/big_stack_thread.h"
 #include "main/app/remote_inspector.h"
 #include "main/bridge/command_bridge.h"
+#include "main/gtk/automation.h"
+#include "main/gtk/gtk_shell.h"
 #include "main/manifest/app_manifest.h"
-#include "main/platform/gtk/automation.h"
-#include "main/platform/gtk/gtk_shell.h"
 #include "updater/update_loop.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <variant>
 
+#include "main/services/command_services.h"
 #include "updater/before_exit_hook.h"
 #include "updater/minisign/minisign_public_key.h"
 #include "updater/version_filter.h"

@@ -1,5 +1,7 @@
 #include "updater/update_loop.h"
 
+#include "main/services/command_services.h"
+
 #include <iostream>
 #include <string>
 #include <thread>

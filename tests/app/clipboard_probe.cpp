@@ -7,7 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "main/clipboard/copied_secret.h"
-#include "main/platform/gtk/gtk_command_services.h"
+#include "main/gtk/gtk_command_services.h"
 #include "probe_commands.h"
 
 int main(int argc, char** argv) {

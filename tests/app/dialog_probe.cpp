@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "main/commands/dialog_texts.h"
-#include "main/platform/gtk/gtk_command_services.h"
+#include "main/gtk/gtk_command_services.h"
 #include "probe_commands.h"
 // Last: Xlib defines Status as a macro.
 #include <gdk/gdkx.h>

@@ -9,9 +9,12 @@
 
 #include "base/result.h"
 #include "main/manifest/manifest.h"
-#include "main/services/command_services.h"
 
 namespace vltr::shell {
+
+// What the commands run with (main/services/). Named here only: the services use these interfaces, so
+// the interfaces cannot include them.
+struct CommandServices;
 
 // The address the window is about to load; true lets it load, false cancels the navigation.
 using NavigationHandler = std::function<bool(const std::string& address)>;

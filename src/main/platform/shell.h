@@ -11,10 +11,10 @@
 #include "base/result.h"
 #include "main/manifest/manifest.h"
 #include "main/platform/app.h"
-#include "main/services/command_services.h"
-#include "main/services/invocation.h"
 
 namespace vltr::shell {
+
+struct Invocation;  // main/services/invocation.h
 
 enum class RunEvent {
   ready,  // once, when the loop runs and before any window exists

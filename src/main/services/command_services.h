@@ -1,6 +1,6 @@
 #pragma once
 // Everything the commands reach outside their own arguments. The program builds one set at start-up
-// (see platform/gtk/gtk_command_services.h); tests build theirs from fakes.
+// (see gtk/gtk_command_services.h); tests build theirs from fakes.
 
 #include <chrono>
 #include <filesystem>

@@ -12,8 +12,8 @@
 #include "main/app/app_main.h"
 #include "main/app/big_stack_thread.h"
 #include "main/bridge/command_bridge.h"
+#include "main/gtk/gtk_shell.h"
 #include "main/manifest/app_manifest.h"
-#include "main/platform/gtk/gtk_shell.h"
 #include "updater/update_loop.h"
 
 namespace {

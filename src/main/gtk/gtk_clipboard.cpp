@@ -1,4 +1,4 @@
-#include "main/platform/gtk/gtk_clipboard.h"
+#include "main/gtk/gtk_clipboard.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "main/platform/gtk/web_window.h"
+#include "main/gtk/web_window.h"
 
 #include <string>
 #include <utility>
 
+#include "main/gtk/focus_time.h"
+#include "main/gtk/lean_web_view.h"
 #include "main/manifest/page_files.h"
 #include "main/navigation/page_origin.h"
-#include "main/platform/gtk/focus_time.h"
-#include "main/platform/gtk/lean_web_view.h"
 
 namespace vltr::shell {
 namespace {

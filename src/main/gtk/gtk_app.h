@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "main/gtk/automation.h"
+#include "main/gtk/gtk_command_services.h"
+#include "main/gtk/web_window.h"
 #include "main/platform/app.h"
-#include "main/platform/gtk/automation.h"
-#include "main/platform/gtk/gtk_command_services.h"
-#include "main/platform/gtk/web_window.h"
 
 namespace vltr::shell {
 

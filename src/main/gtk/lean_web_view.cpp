@@ -1,4 +1,4 @@
-#include "main/platform/gtk/lean_web_view.h"
+#include "main/gtk/lean_web_view.h"
 
 #include <gtk/gtk.h>
 

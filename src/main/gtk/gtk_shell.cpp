@@ -1,16 +1,16 @@
-#include "main/platform/gtk/gtk_shell.h"
+#include "main/gtk/gtk_shell.h"
 
 #include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <utility>
 
+#include "main/gtk/automation.h"
+#include "main/gtk/gtk_app.h"
+#include "main/gtk/lean_web_view.h"
 #include "main/instance/handover_receiver.h"
 #include "main/instance/single_instance.h"
 #include "main/instance/socket_folder.h"
-#include "main/platform/gtk/automation.h"
-#include "main/platform/gtk/gtk_app.h"
-#include "main/platform/gtk/lean_web_view.h"
 
 namespace vltr::shell {
 namespace {

@@ -1,11 +1,11 @@
-#include "main/platform/gtk/gtk_command_services.h"
+#include "main/gtk/gtk_command_services.h"
 
 #include <chrono>
 
-#include "main/platform/gtk/gtk_clipboard.h"
-#include "main/platform/gtk/gtk_dialogs.h"
-#include "main/platform/gtk/gtk_main_thread.h"
-#include "main/platform/gtk/lean_web_view.h"
+#include "main/gtk/gtk_clipboard.h"
+#include "main/gtk/gtk_dialogs.h"
+#include "main/gtk/gtk_main_thread.h"
+#include "main/gtk/lean_web_view.h"
 #include "main/services/worker_pool.h"
 #include "main/store/keystore_folder.h"
 #include "updater/service/curl_http_client.h"

@@ -1,4 +1,4 @@
-#include "main/platform/gtk/page_scheme.h"
+#include "main/gtk/page_scheme.h"
 
 #include <libsoup/soup.h>
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "main/gtk/page_bridge.h"
 #include "main/platform/app.h"
-#include "main/platform/gtk/page_bridge.h"
 
 namespace vltr::shell {
 

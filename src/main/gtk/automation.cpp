@@ -1,4 +1,4 @@
-#include "main/platform/gtk/automation.h"
+#include "main/gtk/automation.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "main/platform/gtk/gtk_main_thread.h"
+#include "main/gtk/gtk_main_thread.h"
 
 #include <glib.h>
 

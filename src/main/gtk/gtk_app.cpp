@@ -1,10 +1,10 @@
-#include "main/platform/gtk/gtk_app.h"
+#include "main/gtk/gtk_app.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "main/platform/gtk/lean_web_view.h"
-#include "main/platform/gtk/page_scheme.h"
+#include "main/gtk/lean_web_view.h"
+#include "main/gtk/page_scheme.h"
 
 namespace vltr::shell {
 

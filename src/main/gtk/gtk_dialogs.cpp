@@ -1,4 +1,4 @@
-#include "main/platform/gtk/gtk_dialogs.h"
+#include "main/gtk/gtk_dialogs.h"
 
 namespace vltr::shell {
 

@@ -1,4 +1,4 @@
-#include "main/platform/gtk/page_bridge.h"
+#include "main/gtk/page_bridge.h"
 
 #include <utility>
 

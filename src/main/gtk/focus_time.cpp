@@ -1,4 +1,4 @@
-#include "main/platform/gtk/focus_time.h"
+#include "main/gtk/focus_time.h"
 
 #include <gdk/gdkx.h>
 

@@ -2,6 +2,10 @@
 // operator new and delete, and while a scan is on, every block freed (by delete, and the web engine's
 // copy of the message as it is released) is searched for the phrase before it goes back to the heap.
 // Built as a program of its own, so that no other test runs with these operators.
+// What it covers is the program's own memory from the engine's copy of the message onward: the blocks its
+// reader, bridge and clipboard code allocate and free. The web engine's own buffers (the message before it
+// reaches the program, the text of a typed field that the engine passes to the program as it changes) are
+// the engine's to free, and it does not wipe them; no test here can reach them.
 
 #include <gtest/gtest.h>
 #include <malloc.h>

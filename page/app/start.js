@@ -82,9 +82,11 @@ async function startModule() {
     $('loading').textContent = t('no_wasm');
     return;
   }
-  const loader = new VltrLoader();
+  let loader;
   let instance;
   try {
+    // Inside the guard: a loader script that never arrived fails the start like a module that never did.
+    loader = new VltrLoader();
     const response = await fetch('vltr.wasm');
     if (!response.ok) throw new Error('HTTP ' + response.status);
     try {

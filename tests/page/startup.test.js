@@ -1,5 +1,5 @@
 // The page's start in Chromium: its scripts and texts, the module fetched once and compiled by streaming or
-// from its bytes, a module that cannot be loaded, the keystore reads at start, and the address copy button.
+// from its bytes, a module or loader that cannot be loaded, the keystore reads at start, and the address copy button.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -39,15 +39,23 @@ test('a module served with another media type is compiled from the bytes of the 
   assert.equal((await w.page.evaluate(() => vltrWallet.validAddress('Q' + '0'.repeat(128)))).value, true);
 });
 
-test('a module that cannot be downloaded leaves the loading card with the reason; the network still loads', { skip }, async (t) => {
-  const w = await h.open(t, { allowErrors: [/Failed to load resource/] });
-  await w.page.route('**/vltr.wasm', (route) => route.fulfill({ status: 404, body: '' }));
-  const readsBefore = w.shell.commands('ks_load').length;
-  await w.page.reload();
-  await w.waitText('loading', 'Could not load the signing module: HTTP 404');
-  assert.equal(await w.view(), 'loading');
-  await w.waitText('netName', 'Testnet · chain 79791');
-  assert.equal(w.shell.commands('ks_load').length - readsBefore, 1, 'only the snapshot read: no first view without the module');
+test('a module or loader that cannot be downloaded leaves the loading card with the reason; the network still loads', { skip }, async (t) => {
+  for (const [missing, reason] of [
+    ['**/vltr.wasm', 'HTTP 404'],
+    // The loader script is a plain script tag: without it the loader cannot be made.
+    ['**/vltr-loader.js', 'VltrLoader is not defined'],
+  ]) {
+    await t.test(missing, async (t) => {
+      const w = await h.open(t, { allowErrors: [/Failed to load resource/] });
+      await w.page.route(missing, (route) => route.fulfill({ status: 404, body: '' }));
+      const readsBefore = w.shell.commands('ks_load').length;
+      await w.page.reload();
+      await w.waitText('loading', `Could not load the signing module: ${reason}`);
+      assert.equal(await w.view(), 'loading');
+      await w.waitText('netName', 'Testnet · chain 79791');
+      assert.equal(w.shell.commands('ks_load').length - readsBefore, 1, 'only the snapshot read: no first view without the module');
+    });
+  }
 });
 
 test('Copy writes the address through the page\'s own clipboard and reads "Copied" for 1.5 s', { skip }, async (t) => {

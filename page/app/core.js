@@ -133,7 +133,8 @@ function parseUnits(text, dec) {
 // ---- The wallet server.
 
 // One request with the page's time and size limits; resolves with the status and the body's text. A
-// request that runs out of time fails as a connection that could not be made does.
+// request that runs out of time fails as a failed answer does, not as a connection that could not be made:
+// the server was reached, so the machine is not offline.
 async function fetchLimited(url, options = {}) {
   const abort = new AbortController();
   let timedOut = false;
@@ -145,7 +146,7 @@ async function fetchLimited(url, options = {}) {
     const res = await fetch(url, { ...options, signal: abort.signal });
     return { status: res.status, text: await readLimited(res, abort) };
   } catch (e) {
-    if (timedOut) throw new TypeError('The server did not answer in time.');
+    if (timedOut) throw new Error('The server did not answer in time.');
     throw e;
   } finally {
     clearTimeout(timer);

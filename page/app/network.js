@@ -51,8 +51,8 @@ async function loadNetworkOnce() {
     try {
       res = await fetchLimited(Platform.api('api/config'));
     } catch (e) {
-      // fetch fails with a TypeError when no connection could be made (or the request ran out of time);
-      // an answer that was too large did connect.
+      // fetch fails with a TypeError only when the request could not be sent at all; a request that ran
+      // out of time or an answer that was too large did connect.
       if (e instanceof TypeError) setOffline(true);
       throw e;
     }

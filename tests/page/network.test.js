@@ -219,8 +219,8 @@ test('a configuration request that never ends fails after 20 s, and no second on
   }
   await runTo(20500);
   // The dot follows the node's answers while a wallet is open; the header line tells the failed load.
-  await w.waitText('netName', /^Cannot reach node: .+/);
-  assert.equal(await w.isVisible('offline'), true, 'a request that timed out counts as no connection');
+  await w.waitText('netName', 'Cannot reach node: The server did not answer in time.');
+  assert.equal(await w.isVisible('offline'), false, 'a request that timed out is no lost connection');
   await runTo(26500);
   await w.until('the next refresh to load the configuration again', () => held.length === 2);
   await runTo(32500);

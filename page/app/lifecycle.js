@@ -92,10 +92,7 @@ async function doImport() {
       const pw = $('inKeyPw').value;
       result = await later(() => W('importKeystore', json, pw));
     }
-    $('inMnemonic').value = '';
-    $('inSeed').value = '';
-    $('inKeyPw').value = '';
-    $('inKeyfile').value = '';
+    clearImportInputs();
     if (gen !== state.lockGen) {
       lockModule();
       throw new Error(t('ks_changed_elsewhere'));
@@ -107,6 +104,16 @@ async function doImport() {
   } finally {
     setBusy(btn, false);
   }
+}
+
+// The import view's secrets stay while it is the way to a wallet (a failed import keeps them for another
+// try, "Back" keeps them too), but not once a wallet has opened by any road or the wallet is locked: a
+// hidden field would otherwise hold a recovery phrase, seed or password for the rest of the run.
+function clearImportInputs() {
+  $('inMnemonic').value = '';
+  $('inSeed').value = '';
+  $('inKeyPw').value = '';
+  $('inKeyfile').value = '';
 }
 
 function askPassword(addr) {
@@ -170,6 +177,7 @@ async function unlock() {
 function opened(addr) {
   state.address = addr;
   delete state.pendingAddr;
+  clearImportInputs();
   $('myAddr').textContent = addr;
   if (state.cfg && state.cfg.explorer) {
     $('lnkExplorer').href = `${state.cfg.explorer.replace(/\/$/, '')}/address/${addr}`;
@@ -197,6 +205,7 @@ function lockWallet() {
   $('hist').replaceChildren();
   $('tokens').replaceChildren();
   $('tokInfo').textContent = '';
+  clearImportInputs();
   clearTimeout(state.idleTimer);
   state.idleTimer = null;
   if (clipTimer) clearClipboard();

@@ -1,11 +1,11 @@
 // Importing a wallet in Chromium against the real module: by recovery phrase, hex seed and keystore file
-// (the 64 KiB limit, no file, a wrong password), and saving it over another stored wallet through the
-// native replacement question.
+// (the 64 KiB limit, no file, a wrong password), saving it over another stored wallet through the native
+// replacement question, and the typed secrets emptied once a wallet opens or locks.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { padded } from './harness/keystores.js';
-import { PASSWORD, fixtureWallets, heldPhrase, recordTexts } from './flows.js';
+import { PASSWORD, fixtureWallets, heldPhrase, openWalletA, recordTexts, submitUnlock } from './flows.js';
 
 const h = pageHarness();
 
@@ -147,4 +147,60 @@ test('saving over another stored wallet: refused shows "Cancelled." and stores n
   assert.equal(shell.backups().length, 1);
   assert.match(shell.backups()[0], /^keystore\.json\.old-/);
   assert.equal(await w.text('myAddr'), b.address);
+});
+
+test('secrets typed into the import view stay through a failed import and "Back", and go when a wallet opens or locks', { skip }, async (t) => {
+  const { a, ksA } = await fixtureWallets();
+  const typed = ['not a phrase', '0x' + a.seedHex.slice(0, 100), 'keystore password', 1];
+  const inputs = (w) => w.page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    return [$('inMnemonic').value, $('inSeed').value, $('inKeyPw').value, $('inKeyfile').files.length];
+  });
+
+  /** Types a phrase, a seed, a keystore password and a file choice, fails an import by seed, and goes back. */
+  async function typeAndLeave(w) {
+    const { page } = w;
+    await page.fill('#inMnemonic', typed[0]);
+    await tab(w, 'tKeystore');
+    await page.setInputFiles('#inKeyfile', { name: 'keystore.json', mimeType: 'application/json', buffer: Buffer.from(ksA) });
+    await page.fill('#inKeyPw', typed[2]);
+    await tab(w, 'tSeed');
+    await page.fill('#inSeed', typed[1]);
+    await page.click('#btnImport');
+    await w.waitText('importErr', 'Invalid hex seed.');
+    assert.deepEqual(await inputs(w), typed, 'a failed import keeps every input');
+    await page.click('#vImport [data-go="vWelcome"]');
+    await w.waitView('vWelcome');
+    assert.deepEqual(await inputs(w), typed, '"Back" keeps every input');
+  }
+
+  for (const [road, open, go] of [
+    ['create', (t) => h.open(t), async (w) => {
+      await w.page.click('#vWelcome [data-go="vCreate"]');
+      await w.page.check('#savedWords');
+      await w.page.click('#btnWordsNext');
+      await w.page.fill('#pw1', PASSWORD);
+      await w.page.fill('#pw2', PASSWORD);
+      await w.page.click('#btnSavePw');
+      await w.waitView('vMain', 60000);
+    }],
+    ['unlock', (t) => h.open(t, { keystore: ksA }), async (w) => {
+      await w.page.evaluate(() => show('vUnlock'));
+      await submitUnlock(w, PASSWORD);
+      await w.waitView('vMain');
+    }],
+    ['lock', async (t) => (await openWalletA(h, t)).w, async (w) => {
+      await w.page.evaluate(() => show('vMain'));
+      await w.page.click('#btnLock');
+      await w.waitView('vUnlock');
+    }],
+  ]) {
+    await t.test(road, async (t) => {
+      const w = await open(t);
+      await w.page.evaluate(() => show('vImport'));
+      await typeAndLeave(w);
+      await go(w);
+      assert.deepEqual(await inputs(w), ['', '', '', 0]);
+    });
+  }
 });

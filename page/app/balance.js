@@ -56,10 +56,12 @@ async function refresh() {
       }
       return;
     }
+    // The balance is written before the height is read: an unreadable height must not leave an old
+    // balance for the send's balance check.
     const planck = quantity(balance.value);
-    const block = quantity(height.value);
     state.balance = planck;
     $('bal').textContent = fmt(planck);
+    const block = quantity(height.value);
     $('netHeight').textContent = t('block_n', block.toLocaleString(locale()));
     $('netDot').className = 'dot ok';
   } catch {
@@ -94,8 +96,9 @@ async function loadHistory() {
   let note;
   try {
     const res = await fetchLimited(Platform.api('api/history?address=') + encodeURIComponent(addr));
-    const answer = JSON.parse(res.text);
-    if (answer === null || typeof answer !== 'object') throw new Error('no history object');
+    // Any JSON is an answer: one that is no object has no entries and does not say it is synced.
+    let answer = JSON.parse(res.text);
+    if (answer === null || typeof answer !== 'object') answer = {};
     entries = Array.isArray(answer.txs) ? answer.txs.map(historyEntry).filter((x) => x !== null) : [];
     note = answer.synced ? '' : t('reindexing', answer.indexedTo ?? '');
   } catch {

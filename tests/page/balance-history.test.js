@@ -100,12 +100,22 @@ test('a failing history keeps showing the pending records; an answer without txs
   await w.waitText('histInfo', '');
   await w.waitText('hist', 'No transactions yet.');
   assert.deepEqual(await pendingList(w), [], 'a list that is not JSON is overwritten by the next prune');
+
+  // Any JSON that is no object is an answer without entries that does not say it is synced.
+  for (const raw of ['5', '"txs"', 'true', 'null', '[]']) {
+    await w.net.admin('knobs', { history: null });
+    await w.net.admin('knobs', { history: { raw } });
+    await inPage(w, "document.getElementById('histInfo').textContent = 'before'");
+    await inPage(w, 'loadHistory()');
+    assert.equal(await w.text('histInfo'), 'Reading the chain (up to block )…', raw);
+    assert.equal(await w.text('hist'), 'No transactions yet.', raw);
+  }
 });
 
 // The tests that change the node between their own refreshes stop the page's clock, and with it the refresh
 // timer, whose requests could straddle a change; one refresh of their own first lets any the timer began end.
 
-test('one failing node request leaves every figure as it was, with a red dot; the history still loads', { skip }, async (t) => {
+test('one failing node request leaves every figure as it was, an unreadable answer stops where it is read, with a red dot; the history still loads', { skip }, async (t) => {
   const w = await openWith(t, { allowErrors: HTTP_FAILURES, clock: true });
   await w.waitText('bal', '10');
   await w.pauseClock();
@@ -125,12 +135,17 @@ test('one failing node request leaves every figure as it was, with a red dot; th
     await w.until('the history request', async () => histories.length > historyBefore);
     await w.net.admin('reset');
   }
-  // An answer that is no quantity counts as a failure too.
-  await w.net.admin('knobs', { methods: { vltr_getBalance: { result: 'lots' } } });
-  await refreshNow(w);
-  assert.equal(await w.page.getAttribute('#netDot', 'class'), 'dot bad');
-  assert.equal(await w.text('bal'), '10');
-  await w.net.admin('reset');
+  // An answer that is no quantity counts as a failure too, and stops where it is read: chain ID first, then
+  // the balance, which is written (screen and state) before the height is read.
+  for (const [method, shown] of [['vltr_chainId', 10n], ['vltr_getBalance', 10n], ['vltr_blockNumber', 20n]]) {
+    await w.net.admin('knobs', { methods: { [method]: { result: 'lots' } } });
+    await refreshNow(w);
+    assert.equal(await w.page.getAttribute('#netDot', 'class'), 'dot bad', method);
+    assert.equal(await w.text('bal'), String(shown), method);
+    assert.equal(await inPage(w, 'String(state.balance)'), String(shown * VLTR), method);
+    assert.equal(await w.text('netHeight'), height, method);
+    await w.net.admin('reset');
+  }
   await waitBalance(w, 20n * VLTR);
   assert.equal(await w.text('bal'), '20');
   assert.equal(await w.page.getAttribute('#netDot', 'class'), 'dot ok');

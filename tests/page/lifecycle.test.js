@@ -106,10 +106,17 @@ test('a stored keystore whose address lacks the "Q" is shown with it', { skip },
   assert.equal(await w.text('unlockAddr'), 'Q' + a.address.slice(1).toLowerCase());
 });
 
-test('an unreadable stored keystore gives the welcome view with its error', { skip }, async (t) => {
-  // Nothing stored; both start-up reads fail instead.
-  const w = await h.open(t, { shell: (s) => s.fail('ks_load', 'E_KS_IO: permission denied', 'E_KS_IO: permission denied') });
-  await w.waitText('welcomeErr', 'Could not read the saved wallet: Could not read or write the wallet file: permission denied. If you create or import a wallet, the app keeps the old file.');
+test('an unreadable stored keystore gives the welcome view with its error, its full stop not doubled', { skip }, async (t) => {
+  for (const [error, shown] of [
+    ['E_KS_IO: permission denied', 'Could not read or write the wallet file: permission denied'],
+    ['E_KS_INVALID', 'Invalid keystore data'],
+  ]) {
+    await t.test(error, async (t) => {
+      // Nothing stored; both start-up reads fail instead.
+      const w = await h.open(t, { shell: (s) => s.fail('ks_load', error, error) });
+      await w.waitText('welcomeErr', `Could not read the saved wallet: ${shown}. If you create or import a wallet, the app keeps the old file.`);
+    });
+  }
 });
 
 test('leaving the create view empties the phrase list; Cancel also wipes the unsaved wallet', { skip }, async (t) => {

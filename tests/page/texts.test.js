@@ -154,6 +154,11 @@ test('t: argument places, missing keys, and the desktop wording', () => {
     [notDesktop, "t('footer')", I18N.en.footer],
     [desktopConst, "t('footer')", I18N.en.footer_d],
     [desktopConst, "t('ks_read_fail', 'E')", 'Could not read the saved wallet: E. If you create or import a wallet, the app keeps the old file.'],
+    // A message that ends with a full stop brings the one the text puts after it; elsewhere it keeps its own.
+    [desktopConst, "t('ks_read_fail', 'Invalid keystore data.')", 'Could not read the saved wallet: Invalid keystore data. If you create or import a wallet, the app keeps the old file.'],
+    [desktopConst, "t('ks_read_fail', 'Not read...')", 'Could not read the saved wallet: Not read... If you create or import a wallet, the app keeps the old file.'],
+    [plain, "t('ks_read_fail', 'Invalid keystore data.')", 'Could not read the saved wallet: Invalid keystore data.'],
+    [plain, "t('node_down', 'The server did not answer in time.')", 'Cannot reach node: The server did not answer in time.'],
     [desktopConst, "t('copy')", 'Copy'],
     [desktopConst, "t('forget_title')", 'Remove wallet from this computer'],
   ];
@@ -174,6 +179,8 @@ test('t in another language: its own text, the English one when it has none, the
   run("LANG = 'vi'");
   assert.equal(run("t('copy')"), I18N.vi.copy);
   assert.equal(run("t('footer')"), I18N.vi.footer_d);
+  assert.equal(run("t('ks_read_fail', 'Dữ liệu ví không hợp lệ.')"),
+    'Không thể đọc ví đã lưu: Dữ liệu ví không hợp lệ. Nếu bạn tạo hoặc nhập ví, ứng dụng vẫn giữ lại tệp cũ.');
   assert.equal(run('locale()'), 'vi-VN');
   run("I18N.vi.copy = ''; delete I18N.vi.done; delete I18N.vi.footer_d");
   assert.equal(run("t('copy')"), 'Copy');

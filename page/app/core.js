@@ -134,7 +134,7 @@ function parseUnits(text, dec) {
 
 // One request with the page's time and size limits; resolves with the status and the body's text. A
 // request that runs out of time fails as a failed answer does, not as a connection that could not be made:
-// the server was reached, so the machine is not offline.
+// only a request that could not be sent at all says that the machine is offline.
 async function fetchLimited(url, options = {}) {
   const abort = new AbortController();
   let timedOut = false;

@@ -25,20 +25,23 @@ class GtkShell final : public Shell {
         automation_(std::move(automation)) {}
 
   Status run(const std::function<void(const AppHandle&, RunEvent)>& on_event) override {
-    // Closing the window ends the loop; the program never holds back an exit.
+    // Closing the window ends the loop; the program never holds back an exit. From that moment later
+    // launches start a window of their own rather than hand over to this one.
     app_ = std::make_shared<GtkApp>(
-        manifest_, parts_.command_handler, [] { gtk_main_quit(); }, automation_);
+        manifest_, parts_.command_handler,
+        [this] {
+          receiver_.reset();
+          gtk_main_quit();
+        },
+        automation_);
     on_event_ = &on_event;
-    {
-      // Later launches are read off the main thread; what they sent comes to it as a job, which is
-      // dropped once the loop has ended.
-      const HandoverReceiver receiver(*listener_, [this](Handover handover) {
-        app_->command_services().main_thread.post(
-            [this, handover = std::move(handover)] { parts_.on_second_instance(app_, handover.args, handover.cwd); });
-      });
-      g_idle_add(on_ready, this);
-      gtk_main();
-    }
+    // Later launches are read off the main thread; what they sent comes to it as a job.
+    receiver_ = std::make_unique<HandoverReceiver>(
+        std::move(listener_), app_->command_services().main_thread,
+        [this](const Handover& handover) { parts_.on_second_instance(app_, handover.args, handover.cwd); });
+    g_idle_add(on_ready, this);
+    gtk_main();
+    receiver_.reset();  // the loop may also have ended without the window (a failed setup)
     on_event(app_, RunEvent::exit);
     app_->shut_down();
     return setup_result_;
@@ -56,6 +59,7 @@ class GtkShell final : public Shell {
   ShellParts parts_;
   const AppManifest& manifest_;
   std::unique_ptr<InstanceListener> listener_;
+  std::unique_ptr<HandoverReceiver> receiver_;
   AutomationSetup automation_;
   std::shared_ptr<GtkApp> app_;
   const std::function<void(const AppHandle&, RunEvent)>* on_event_ = nullptr;

@@ -2,39 +2,149 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "main/instance/owned_fd.h"
 
 namespace vltr::shell {
+namespace {
 
-HandoverReceiver::HandoverReceiver(InstanceListener& listener, std::function<void(Handover)> deliver)
-    : listener_(listener), deliver_(std::move(deliver)) {
+// How many later launches are read at once. Each holds at most MAX_HANDOVER_BYTES for HANDOVER_LIMIT at
+// most; while all places are held, further launches wait in the socket's backlog.
+constexpr std::size_t READING_PLACES = 8;
+
+using Clock = std::chrono::steady_clock;
+
+struct Reading {
+  OwnedFd connection;
+  Clock::time_point deadline;
+  std::string bytes;
+};
+
+enum class Progress { more, whole, dropped };
+
+// Reads what has arrived: the whole message once the launch has closed its side, dropped on an error or
+// beyond MAX_HANDOVER_BYTES.
+Progress read_more(Reading& reading) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = recv(reading.connection.get(), buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return Progress::more;
+    if (n < 0) return Progress::dropped;
+    if (n == 0) return Progress::whole;
+    reading.bytes.append(buffer, static_cast<std::size_t>(n));
+    if (reading.bytes.size() > MAX_HANDOVER_BYTES) return Progress::dropped;
+  }
+}
+
+// Milliseconds until the earliest deadline (none: -1, wait for ever).
+int time_left(const std::vector<Reading>& readings) {
+  if (readings.empty()) return -1;
+  const auto earliest = std::min_element(readings.begin(), readings.end(), [](const auto& a, const auto& b) {
+                          return a.deadline < b.deadline;
+                        })->deadline;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - Clock::now()).count();
+  return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+}  // namespace
+
+struct HandoverReceiver::Waiting {
+  explicit Waiting(std::function<void(const Handover&)> run_it) : on_handover(std::move(run_it)) {}
+
+  std::mutex mutex;
+  std::optional<Handover> handover;
+  const std::function<void(const Handover&)> on_handover;
+
+  void run() {
+    std::optional<Handover> taken;
+    {
+      const std::lock_guard<std::mutex> hold(mutex);
+      taken.swap(handover);
+    }
+    if (taken) on_handover(*taken);
+  }
+};
+
+HandoverReceiver::HandoverReceiver(std::unique_ptr<InstanceListener> listener, MainThread& main_thread,
+                                   std::function<void(const Handover&)> on_handover)
+    : listener_(std::move(listener)),
+      main_thread_(main_thread),
+      waiting_(std::make_shared<Waiting>(std::move(on_handover))) {
   if (::pipe2(stop_, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
   thread_ = std::thread([this] { receive(); });
 }
 
 HandoverReceiver::~HandoverReceiver() {
+  listener_->withdraw();
   (void)!::write(stop_[1], "s", 1);
   thread_.join();
+  {
+    const std::lock_guard<std::mutex> hold(waiting_->mutex);
+    waiting_->handover.reset();
+  }
   ::close(stop_[0]);
   ::close(stop_[1]);
 }
 
 void HandoverReceiver::receive() {
+  std::vector<Reading> readings;
   for (;;) {
-    pollfd ready[2] = {{listener_.fd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    if (::poll(ready, 2, -1) < 0) {
+    std::vector<pollfd> ready{{stop_[0], POLLIN, 0},
+                              {readings.size() < READING_PLACES ? listener_->fd() : -1, POLLIN, 0}};
+    for (const Reading& reading : readings) ready.push_back({reading.connection.get(), POLLIN, 0});
+    if (::poll(ready.data(), ready.size(), time_left(readings)) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    if (ready[1].revents != 0) return;
-    if (std::optional<Handover> handover = listener_.accept_handover(HANDOVER_LIMIT, stop_[0])) {
-      deliver_(std::move(*handover));
+    if (ready[0].revents != 0) return;
+
+    const Clock::time_point now = Clock::now();
+    std::vector<Reading> still_reading;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+      Reading& reading = readings[i];
+      const Progress progress = ready[i + 2].revents != 0 ? read_more(reading) : Progress::more;
+      if (progress == Progress::whole) {
+        if (std::optional<Handover> handover = decode_handover(reading.bytes))
+          take(std::move(*handover), reading.connection.get());
+      } else if (progress == Progress::more && now < reading.deadline) {
+        still_reading.push_back(std::move(reading));
+      }
+    }
+    readings = std::move(still_reading);
+
+    if (ready[1].revents == 0) continue;
+    while (readings.size() < READING_PLACES) {
+      OwnedFd launch(listener_->accept_launch());
+      if (launch.get() < 0) break;
+      readings.push_back({std::move(launch), Clock::now() + HANDOVER_LIMIT, {}});
     }
   }
+}
+
+void HandoverReceiver::take(Handover handover, int connection) {
+  bool queue = false;
+  {
+    const std::lock_guard<std::mutex> hold(waiting_->mutex);
+    if (!waiting_->handover) {
+      waiting_->handover = std::move(handover);
+      queue = true;
+    }
+  }
+  if (queue) main_thread_.post([waiting = waiting_] { waiting->run(); });
+  // Told only now: a launch that ends with exit code 0 has its hand-over on the way to the window.
+  (void)::send(connection, &HANDOVER_TAKEN, 1, MSG_NOSIGNAL);
 }
 
 }  // namespace vltr::shell

@@ -1,31 +1,41 @@
 #pragma once
 // The running launch's reception of later launches, on a thread of its own: a slow or silent launch of
-// the same user holds only this thread, and only for HANDOVER_LIMIT, never the window's main thread.
+// the same user holds one of a few reading places, for HANDOVER_LIMIT at most, and never the window's main
+// thread; however many launches arrive, the main thread has at most one of them to run at any time.
 
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "main/instance/single_instance.h"
+#include "main/platform/main_thread.h"
 
 namespace vltr::shell {
 
 class HandoverReceiver {
  public:
-  // Takes every later launch that waits on listener and gives what it sent to deliver, on the receiver's
-  // thread. listener must outlive the receiver.
-  HandoverReceiver(InstanceListener& listener, std::function<void(Handover)> deliver);
-  // Stops taking launches at once (a hand-over being read is dropped) and joins the thread.
+  // Takes every later launch that waits on listener and runs on_handover with what it sent on
+  // main_thread. A launch that arrives while an earlier one still waits to run there adds nothing to it
+  // (it is taken all the same: the earlier one brings the window forward).
+  HandoverReceiver(std::unique_ptr<InstanceListener> listener, MainThread& main_thread,
+                   std::function<void(const Handover&)> on_handover);
+  // Stops taking launches at once: the socket is withdrawn, so that a later launch from now on starts
+  // its own window; launches being read or waiting on the socket are cut off without being taken (they
+  // claim again); a taken launch that has not yet run on the main thread is dropped; the thread is joined.
   ~HandoverReceiver();
   HandoverReceiver(const HandoverReceiver&) = delete;
   HandoverReceiver& operator=(const HandoverReceiver&) = delete;
 
  private:
-  void receive();
+  struct Waiting;  // the launch that waits to run on the main thread
 
-  InstanceListener& listener_;
-  std::function<void(Handover)> deliver_;
-  int stop_[2] = {-1, -1};  // a pipe: writing to stop_[1] ends the thread
+  void receive();
+  void take(Handover handover, int connection);
+
+  std::unique_ptr<InstanceListener> listener_;
+  MainThread& main_thread_;
+  std::shared_ptr<Waiting> waiting_;  // shared with the job queued on the main thread
+  int stop_[2] = {-1, -1};            // a pipe: writing to stop_[1] ends the thread
   std::thread thread_;
 };
 

@@ -5,23 +5,34 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "main/testing/command_fakes.h"
+#include "main/testing/looping_main_thread.h"
+#include "main/testing/timed_claim.h"
 
 namespace vltr::shell {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-int connect_to(const std::filesystem::path& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+constexpr const char* kId = "com.veltranoma.wallet";
+
+// A connection to the socket at path; -1 when it is refused (or, with SOCK_NONBLOCK, would have to wait).
+int connect_to(const std::filesystem::path& path, int flags = 0) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | flags, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::strcpy(addr.sun_path, path.c_str());
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
   return fd;
 }
 
@@ -36,6 +47,10 @@ class Delivered {
     std::unique_lock<std::mutex> hold(mutex_);
     return changed_.wait_for(hold, limit, [&] { return handovers_.size() >= count; });
   }
+  std::size_t count() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return handovers_.size();
+  }
   Handover at(std::size_t i) {
     const std::lock_guard<std::mutex> hold(mutex_);
     return handovers_.at(i);
@@ -47,19 +62,29 @@ class Delivered {
   std::vector<Handover> handovers_;
 };
 
+// The guard of a running launch in a folder of its own, with its receiver on a main thread of its own.
+struct RunningLaunch {
+  explicit RunningLaunch(std::function<void(const Handover&)> on_handover) {
+    auto claim = claim_single_instance(folder.path(), kId, {});
+    EXPECT_TRUE(claim.ok() && claim->listener);
+    receiver = std::make_unique<HandoverReceiver>(std::move(claim->listener), main_thread, std::move(on_handover));
+  }
+  std::filesystem::path socket() const { return folder.path() / "com.veltranoma.wallet.sock"; }
+
+  testing::TempFolder folder;
+  testing::LoopingMainThread main_thread;
+  std::unique_ptr<HandoverReceiver> receiver;
+};
+
 // A launch that connects and says nothing delays the next one by the hand-over's limit at most, and the
 // receiver stops at once even while such a launch is connected.
 TEST(HandoverReceiver, ASilentLaunchDelaysTheNextByTheLimitAtMost) {
-  testing::TempFolder folder;
-  auto claim = claim_single_instance(folder.path(), "com.veltranoma.wallet", {});
-  ASSERT_TRUE(claim.ok() && claim->listener);
   Delivered delivered;
-  auto receiver =
-      std::make_unique<HandoverReceiver>(*claim->listener, [&](Handover handover) { delivered.add(handover); });
+  RunningLaunch running([&](const Handover& handover) { delivered.add(handover); });
 
-  const int silent = connect_to(folder.path() / "com.veltranoma.wallet.sock");
+  const int silent = connect_to(running.socket());
   const auto started = Clock::now();
-  const auto later = claim_single_instance(folder.path(), "com.veltranoma.wallet", {{"wallet", "--x"}, "/here"});
+  const auto later = claim_single_instance(running.folder.path(), kId, {{"wallet", "--x"}, "/here"});
   ASSERT_TRUE(later.ok()) << later.error();
   EXPECT_EQ(later->listener, nullptr);
   ASSERT_TRUE(delivered.wait_for(1, HANDOVER_LIMIT + std::chrono::seconds(2)));
@@ -67,13 +92,90 @@ TEST(HandoverReceiver, ASilentLaunchDelaysTheNextByTheLimitAtMost) {
   EXPECT_EQ(delivered.at(0).cwd, "/here");
   EXPECT_EQ(delivered.at(0).args, (std::vector<std::string>{"wallet", "--x"}));
 
-  const int another = connect_to(folder.path() / "com.veltranoma.wallet.sock");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the receiver is reading it now
+  const int another = connect_to(running.socket());
+  std::this_thread::sleep_for(milliseconds(100));  // the receiver is reading it now
   const auto stopping = Clock::now();
-  receiver.reset();
-  EXPECT_LT(Clock::now() - stopping, std::chrono::milliseconds(500));
+  running.receiver.reset();
+  EXPECT_LT(Clock::now() - stopping, milliseconds(500));
   close(another);
   close(silent);
+}
+
+// A later launch of the same user that sends its message a byte at a time is dropped once the whole
+// hand-over has taken its limit, however often it sends.
+TEST(HandoverReceiver, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
+  Delivered delivered;
+  RunningLaunch running([&](const Handover& handover) { delivered.add(handover); });
+  const int client = connect_to(running.socket());
+  ASSERT_GE(client, 0);
+  const auto started = Clock::now();
+  // A byte every 100 ms, for 6 s or until the receiver has cut the connection off.
+  for (int i = 0; i < 60 && send(client, "x", 1, MSG_NOSIGNAL) == 1; ++i) std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_LT(Clock::now() - started, HANDOVER_LIMIT + milliseconds(500));
+  EXPECT_EQ(delivered.count(), 0u);
+  close(client);
+}
+
+// Launches of the same user that connect, send a valid hand-over and close, as fast as they can from 16
+// threads: the main thread has at most one of them to run at any time, so its loop never stalls for more
+// than one run and nothing piles up in its queue, and a real launch amid them is still taken.
+TEST(HandoverReceiver, AFloodOfLaunchesNeitherStallsNorFillsTheMainThread) {
+  std::atomic<int> runs{0};
+  RunningLaunch running([&](const Handover&) {
+    std::this_thread::sleep_for(milliseconds(2));  // what bringing a window forward may cost
+    ++runs;
+  });
+  const std::string message = encode_handover({{"wallet"}, "/flood"});
+  std::atomic<bool> flooding{true};
+  std::atomic<int> sent{0};
+  std::vector<std::thread> flood;
+  for (int i = 0; i < 16; ++i) {
+    flood.emplace_back([&] {
+      while (flooding) {
+        const int fd = connect_to(running.socket());
+        if (fd >= 0 && send(fd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size()))
+          ++sent;
+        if (fd >= 0) close(fd);
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const testing::TimedClaim amid = testing::timed_claim(running.folder.path(), kId);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  flooding = false;
+  for (auto& thread : flood) thread.join();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the loop after the flood
+
+  EXPECT_GT(sent.load(), 3000) << "the flood was too thin to mean anything";
+  EXPECT_GT(runs.load(), 0);
+  EXPECT_EQ(amid.outcome, "handed over");
+  EXPECT_LT(running.main_thread.worst_lateness(), milliseconds(500));
+  EXPECT_LE(running.main_thread.most_queued(), 1u);
+}
+
+// Once the exit begins (the receiver goes while the process lives on), a later launch starts its own
+// window: one that arrives afterwards, and one that was waiting on the socket at that moment.
+TEST(HandoverReceiver, LaunchesDuringTheExitStartTheirOwnWindow) {
+  for (const bool waiting_at_exit : {false, true}) {
+    SCOPED_TRACE(waiting_at_exit ? "waiting when the exit begins" : "arriving after the exit began");
+    Delivered delivered;
+    RunningLaunch running([&](const Handover& handover) { delivered.add(handover); });
+    // Silent launches hold every reading place, so that the later launch waits on the socket.
+    std::vector<int> silent;
+    for (int i = 0; i < 20; ++i)
+      if (const int fd = connect_to(running.socket(), SOCK_NONBLOCK); fd >= 0) silent.push_back(fd);
+    std::thread exit([&] {
+      std::this_thread::sleep_for(milliseconds(waiting_at_exit ? 300 : 0));
+      running.receiver.reset();
+    });
+    if (!waiting_at_exit) exit.join();
+    const testing::TimedClaim later = testing::timed_claim(running.folder.path(), kId);
+    if (waiting_at_exit) exit.join();
+    EXPECT_EQ(later.outcome, "listening");
+    EXPECT_LT(later.took, HANDOVER_LIMIT);
+    EXPECT_EQ(delivered.count(), 0u);
+    for (const int fd : silent) close(fd);
+  }
 }
 
 }  // namespace

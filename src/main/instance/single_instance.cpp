@@ -13,16 +13,16 @@
 #include <thread>
 #include <utility>
 
+#include "main/instance/owned_fd.h"
 #include "main/instance/socket_folder.h"
 
 namespace vltr::shell {
 namespace {
 
-// A launch sends its working directory and then each argument, every one ended by a NUL byte.
-constexpr std::size_t MAX_HANDOVER_BYTES = 64 * 1024;
 constexpr int CLAIM_ATTEMPTS = 3;
-// How often a later launch tries again to connect while the running launch has too many launches waiting.
-constexpr auto CONNECT_RETRY = std::chrono::milliseconds(10);
+// How long a later launch pauses before it tries again to take the guard's lock file (the system offers no
+// wait for it with a limit).
+constexpr auto LOCK_RETRY = std::chrono::milliseconds(10);
 
 using Clock = std::chrono::steady_clock;
 
@@ -30,37 +30,35 @@ Error system_error(const std::string& what, int code = errno) {
   return error(what + ": " + std::strerror(code));
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 bool peer_is_this_user(int fd) {
   ucred cred{};
   socklen_t len = sizeof cred;
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
 }
 
-// Waits until fd is ready for events, at the latest until deadline; false when the deadline passed first
-// or when stop (if not -1) became readable.
-bool wait_for(int fd, short events, Clock::time_point deadline, int stop = -1) {
+// Waits until fd is ready for events, at the latest until deadline; false when the deadline passed first.
+bool wait_for(int fd, short events, Clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    pollfd p[2] = {{fd, events, 0}, {stop, POLLIN, 0}};
-    const int rc = poll(p, stop < 0 ? 1 : 2, static_cast<int>(left));
+    pollfd p{fd, events, 0};
+    const int rc = poll(&p, 1, static_cast<int>(left));
     if (rc < 0 && errno == EINTR) continue;
-    return rc > 0 && p[1].revents == 0;
+    return rc > 0;
+  }
+}
+
+// Connects fd to addr, at the latest by deadline: 0 or the error (ETIMEDOUT for the deadline). While the
+// running launch has as many launches waiting as it takes, the connect waits in line with the others.
+int connect_by(int fd, const sockaddr_un& addr, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return ETIMEDOUT;
+    const timeval limit{static_cast<time_t>(left / 1'000'000), static_cast<suseconds_t>(left % 1'000'000)};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) return errno;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return 0;
+    if (errno == EAGAIN) return ETIMEDOUT;
+    if (errno != EINTR) return errno;
   }
 }
 
@@ -78,60 +76,6 @@ bool send_all(int fd, std::string_view bytes, Clock::time_point deadline) {
   return true;
 }
 
-// Everything the other end sends until it closes its side; nothing when that takes past deadline, when
-// stop becomes readable, or beyond MAX_HANDOVER_BYTES.
-std::optional<std::string> receive_all(int fd, Clock::time_point deadline, int stop = -1) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      if (!wait_for(fd, POLLIN, deadline, stop)) return std::nullopt;
-      continue;
-    }
-    if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > MAX_HANDOVER_BYTES) return std::nullopt;
-  }
-}
-
-// Connects fd (non-blocking) to addr by deadline: 0 or the error. While the running launch has as many
-// launches waiting as it takes, a connection is refused for the moment (EAGAIN) and tried again.
-int connect_by(int fd, const sockaddr_un& addr, Clock::time_point deadline) {
-  for (;;) {
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return 0;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) return errno;
-    if (Clock::now() + CONNECT_RETRY >= deadline) return ETIMEDOUT;
-    std::this_thread::sleep_for(CONNECT_RETRY);
-  }
-}
-
-std::string encode(const Handover& h) {
-  std::string bytes = h.cwd + '\0';
-  for (const std::string& arg : h.args) bytes += arg + '\0';
-  return bytes;
-}
-
-std::optional<Handover> decode(std::string_view bytes) {
-  if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
-  Handover h;
-  bool first = true;
-  while (!bytes.empty()) {
-    const auto end = bytes.find('\0');
-    std::string field(bytes.substr(0, end));
-    if (first)
-      h.cwd = std::move(field);
-    else
-      h.args.push_back(std::move(field));
-    first = false;
-    bytes.remove_prefix(end + 1);
-  }
-  return h;
-}
-
 Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -140,23 +84,65 @@ Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   return addr;
 }
 
-// Hands over to the launch listening at addr, within HANDOVER_LIMIT from the connect on. True when it
-// did; false when nobody listens there.
-Result<bool> hand_over(const sockaddr_un& addr, const Handover& ours) {
-  const Clock::time_point deadline = Clock::now() + HANDOVER_LIMIT;
-  Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (fd.get() < 0) return system_error("socket");
-  if (const int failure = connect_by(fd.get(), addr, deadline); failure != 0) {
-    if (failure == ECONNREFUSED) return false;
-    if (failure == ETIMEDOUT) return error("the running program does not take the hand-over");
-    return system_error("connect", failure);
+enum class HandOver {
+  taken,           // the running launch has our arguments
+  nobody_listens,  // a socket left behind by a launch that has ended
+  not_taken,       // the running launch closed the connection without taking them: it is ending
+};
+
+Error not_answering() {
+  return error("the running program does not take the hand-over");
+}
+
+// The running launch's answer: it sends HANDOVER_TAKEN and closes, or closes (or is cut off) without.
+Result<HandOver> answer_of(int fd, Clock::time_point deadline) {
+  for (;;) {
+    char answer = 0;
+    const ssize_t n = recv(fd, &answer, 1, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (!wait_for(fd, POLLIN, deadline)) return not_answering();
+      continue;
+    }
+    return n == 1 && answer == HANDOVER_TAKEN ? HandOver::taken : HandOver::not_taken;
   }
+}
+
+// Hands over to the launch listening at addr, within HANDOVER_LIMIT from the connect on.
+Result<HandOver> hand_over(const sockaddr_un& addr, const Handover& ours) {
+  const Clock::time_point deadline = Clock::now() + HANDOVER_LIMIT;
+  OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return system_error("socket");
+  const int failure = connect_by(fd.get(), addr, deadline);
+  if (failure == ECONNREFUSED) return HandOver::nobody_listens;
+  if (failure == ETIMEDOUT) return not_answering();
+  if (failure != 0) return system_error("connect", failure);
   if (!peer_is_this_user(fd.get())) return error("the running program belongs to another user");
-  // The running launch closes the connection once it has read everything; whether it does so in time
-  // or not, this launch has handed over.
-  if (send_all(fd.get(), encode(ours), deadline) && shutdown(fd.get(), SHUT_WR) == 0)
-    (void)receive_all(fd.get(), deadline);
-  return true;
+  if (fcntl(fd.get(), F_SETFL, O_NONBLOCK) != 0) return system_error("fcntl");
+  if (!send_all(fd.get(), encode_handover(ours), deadline) || shutdown(fd.get(), SHUT_WR) != 0)
+    return Clock::now() >= deadline ? Result<HandOver>(not_answering()) : HandOver::not_taken;
+  return answer_of(fd.get(), deadline);
+}
+
+// Takes the lock on fd, waiting until deadline at most: 0, ETIMEDOUT or the error.
+int lock_by(int fd, Clock::time_point deadline) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    if (Clock::now() + LOCK_RETRY >= deadline) return ETIMEDOUT;
+    std::this_thread::sleep_for(LOCK_RETRY);
+  }
+}
+
+// Takes the lock on lock_path, waiting HANDOVER_LIMIT at most for a process that holds it.
+Result<OwnedFd> take_claim_lock(const std::filesystem::path& lock_path) {
+  OwnedFd lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (lock.get() < 0) return system_error(lock_path.string());
+  const int failure = lock_by(lock.get(), Clock::now() + HANDOVER_LIMIT);
+  if (failure == ETIMEDOUT) return error("another process holds " + lock_path.string());
+  if (failure != 0) return system_error("lock " + lock_path.string(), failure);
+  return lock;
 }
 
 }  // namespace
@@ -165,18 +151,19 @@ InstanceListener::InstanceListener(int fd, std::filesystem::path path, dev_t dev
     : fd_(fd), path_(std::move(path)), dev_(dev), ino_(ino) {}
 
 InstanceListener::~InstanceListener() {
-  struct stat st {};
-  // Only our own socket goes: a later first launch may already have replaced it.
-  if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) unlink(path_.c_str());
+  withdraw();
   close(fd_);
 }
 
-std::optional<Handover> InstanceListener::accept_handover(std::chrono::milliseconds limit, int stop) {
-  const Clock::time_point deadline = Clock::now() + limit;
-  Fd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (peer.get() < 0 || !peer_is_this_user(peer.get())) return std::nullopt;
-  const auto bytes = receive_all(peer.get(), deadline, stop);
-  return bytes ? decode(*bytes) : std::nullopt;
+void InstanceListener::withdraw() {
+  struct stat st {};
+  // Only our own socket goes: a later first launch may already have replaced it.
+  if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) unlink(path_.c_str());
+}
+
+int InstanceListener::accept_launch() {
+  OwnedFd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  return peer.get() >= 0 && peer_is_this_user(peer.get()) ? peer.release() : -1;
 }
 
 Result<InstanceClaim> claim_single_instance(const std::filesystem::path& folder, std::string_view identifier,
@@ -186,14 +173,11 @@ Result<InstanceClaim> claim_single_instance(const std::filesystem::path& folder,
   const auto addr = socket_address(path);
   if (!addr) return addr.take_error();
   // Launches claim one at a time, so that two of them never both replace a stale socket.
-  const std::filesystem::path lock_path = folder / (std::string(identifier) + ".lock");
-  Fd lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (lock.get() < 0) return system_error(lock_path.string());
-  while (flock(lock.get(), LOCK_EX) != 0)
-    if (errno != EINTR) return system_error("lock " + lock_path.string());
+  const auto lock = take_claim_lock(folder / (std::string(identifier) + ".lock"));
+  if (!lock) return lock.take_error();
 
   for (int attempt = 0; attempt < CLAIM_ATTEMPTS; ++attempt) {
-    Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) return system_error("socket");
     if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
       struct stat st {};
@@ -207,8 +191,9 @@ Result<InstanceClaim> claim_single_instance(const std::filesystem::path& folder,
     if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) return error(path.string() + " is not a socket of this user");
     const auto handed = hand_over(*addr, ours);
     if (!handed) return handed.take_error();
-    if (*handed) return InstanceClaim{nullptr};
-    unlink(path.c_str());  // a socket left behind by a launch that has ended
+    if (*handed == HandOver::taken) return InstanceClaim{nullptr};
+    // A launch that is ending withdraws its socket before it cuts off the launches waiting on it.
+    if (*handed == HandOver::nobody_listens) unlink(path.c_str());
   }
   return error("cannot claim " + path.string());
 }

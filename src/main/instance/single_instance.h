@@ -1,32 +1,26 @@
 #pragma once
 // The single-instance guard: the first launch of the program listens on a Unix socket in a private folder
 // of the user (see socket_folder.h); a later launch finds it there, hands over its arguments and working
-// directory, and ends. Both sides check that the other end runs as the same user, and neither waits for
-// the other longer than HANDOVER_LIMIT.
+// directory, and ends once the running launch has taken them. Both sides check that the other end runs as
+// the same user, and neither waits for the other longer than HANDOVER_LIMIT; nor does a launch wait
+// longer than that for another one that holds the guard's lock file.
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/result.h"
+#include "main/instance/handover_message.h"
 
 namespace vltr::shell {
 
-// How long a hand-over may take as a whole, on either side: a later launch that cannot connect by then
-// gives up with an error (one that has connected and sent its arguments stops waiting for them to be
-// taken), and the running launch drops a launch that has not sent everything by then.
+// How long a hand-over may take as a whole, on either side: a later launch whose arguments are not
+// taken by then gives up with an error, and the running launch drops a launch that has not sent
+// everything by then. A later launch waits as long for the guard's lock file.
 inline constexpr std::chrono::milliseconds HANDOVER_LIMIT{2000};
-
-struct Handover {
-  std::vector<std::string> args;
-  std::string cwd;
-};
 
 // The first launch's end of the guard. Removes its socket when destroyed.
 class InstanceListener {
@@ -39,11 +33,13 @@ class InstanceListener {
   // Readable when a later launch is waiting; never blocks the caller on accepting.
   int fd() const { return fd_; }
 
-  // Takes one waiting launch and what it sent within limit. Nothing when none is waiting, when it runs as
-  // another user, when its message is malformed or too long, when it has not sent all of it and closed its
-  // side within limit, or when stop (a descriptor, if not -1) becomes readable meanwhile; the connection is
-  // closed in every case.
-  std::optional<Handover> accept_handover(std::chrono::milliseconds limit = HANDOVER_LIMIT, int stop = -1);
+  // The connection (non-blocking, closed on exec) of a later launch that waits, for the caller to close;
+  // -1 when none waits or when it runs as another user.
+  int accept_launch();
+
+  // Removes the socket's name, so that a later launch no longer finds this one (the launches already
+  // waiting stay until the listener goes, and are then cut off).
+  void withdraw();
 
  private:
   int fd_;

@@ -1,7 +1,9 @@
 #include "main/instance/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,9 +13,13 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 
+#include "main/instance/handover_receiver.h"
 #include "main/testing/command_fakes.h"
+#include "main/testing/looping_main_thread.h"
+#include "main/testing/timed_claim.h"
 
 namespace vltr::shell {
 namespace {
@@ -79,57 +85,20 @@ void trickle(int fd, int seconds) {
   }
 }
 
-struct TimedClaim {
-  std::string outcome;  // "handed over", "listening", the error text, or "blocked"
-  Clock::duration took;
-};
-
-// claim_single_instance in a child process, which is killed if it has not ended within ten seconds.
-TimedClaim timed_claim(const std::filesystem::path& folder) {
-  int pipe_ends[2];
-  EXPECT_EQ(pipe(pipe_ends), 0);
-  const auto started = Clock::now();
-  const pid_t child = fork();
-  // kill(-1, …) below would reach every process of this user.
-  if (child < 0) {
-    ADD_FAILURE() << "fork failed";
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    return {"fork failed", {}};
-  }
-  if (child == 0) {
-    close(pipe_ends[0]);
-    const auto claim = claim_single_instance(folder, kId, {{"wallet"}, "/"});
-    const std::string text = !claim ? claim.error() : claim->listener ? "listening" : "handed over";
-    (void)!write(pipe_ends[1], text.data(), text.size());
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  TimedClaim result{"blocked", {}};
-  pollfd p{pipe_ends[0], POLLIN, 0};
-  if (poll(&p, 1, 10'000) == 1) {
-    char text[512];
-    const ssize_t got = read(pipe_ends[0], text, sizeof text);
-    result.outcome.assign(text, got > 0 ? static_cast<std::size_t>(got) : 0);
-  }
-  result.took = Clock::now() - started;
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  close(pipe_ends[0]);
-  return result;
-}
-
 TEST(SingleInstance, ASecondLaunchHandsOverToTheFirstProcess) {
   testing::TempFolder folder;
   FirstLaunch first([&](int ready) {
     auto claim = claim_single_instance(folder.path(), kId, {});
     if (!claim || !claim->listener) return 10;
+    testing::LoopingMainThread main_thread;
+    std::promise<Handover> delivered;
+    const HandoverReceiver receiver(std::move(claim->listener), main_thread,
+                                    [&](const Handover& handover) { delivered.set_value(handover); });
     (void)write(ready, "x", 1);
-    pollfd p{claim->listener->fd(), POLLIN, 0};
-    if (poll(&p, 1, 10000) != 1) return 11;
-    const auto handover = claim->listener->accept_handover();
-    if (!handover) return 12;
-    return handover->cwd == "/some/dir" && handover->args == std::vector<std::string>{"wallet", "", "--x"} ? 0 : 13;
+    auto handover = delivered.get_future();
+    if (handover.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return 11;
+    const Handover got = handover.get();
+    return got.cwd == "/some/dir" && got.args == std::vector<std::string>{"wallet", "", "--x"} ? 0 : 13;
   });
   const auto second = claim_single_instance(folder.path(), kId, {{"wallet", "", "--x"}, "/some/dir"});
   ASSERT_TRUE(second.ok()) << second.error();
@@ -158,7 +127,7 @@ TEST(SingleInstance, AStaleSocketIsReplaced) {
   auto claim = claim_single_instance(folder.path(), kId, {});
   ASSERT_TRUE(claim.ok()) << claim.error();
   EXPECT_NE(claim->listener, nullptr);
-  EXPECT_FALSE(claim->listener->accept_handover());  // nobody waiting: no block, no hand-over
+  EXPECT_EQ(claim->listener->accept_launch(), -1);  // nobody waiting: no block, no launch
 }
 
 TEST(SingleInstance, WhatIsNotOursIsRefused) {
@@ -184,22 +153,6 @@ TEST(SingleInstance, WhatIsNotOursIsRefused) {
   }
 }
 
-// A later launch of the same user that sends its message a byte at a time is dropped once the whole
-// hand-over has taken its limit, however often it sends.
-TEST(SingleInstance, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
-  testing::TempFolder folder;
-  auto claim = claim_single_instance(folder.path(), kId, {});
-  ASSERT_TRUE(claim.ok() && claim->listener);
-  const int client = connect_to(folder.path() / "com.veltranoma.wallet.sock");
-  ASSERT_GE(client, 0);
-  std::thread slow([&] { trickle(client, 4); });
-  const auto started = Clock::now();
-  EXPECT_FALSE(claim->listener->accept_handover(std::chrono::milliseconds(500)));
-  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
-  slow.join();
-  close(client);
-}
-
 // A socket at path that listens with the given backlog but takes no connection by itself; -1 on failure.
 int listening_socket(const std::filesystem::path& path, int backlog) {
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -222,16 +175,17 @@ TEST(SingleInstance, ALaterLaunchGivesUpWhenTheRunningOneTakesNoConnection) {
   ASSERT_GE(listener, 0);
   std::vector<int> waiting;  // connections nobody takes, until one more would have to wait
   for (int fd; (fd = connect_to(path, SOCK_NONBLOCK)) >= 0;) waiting.push_back(fd);
-  const TimedClaim claim = timed_claim(folder.path());
+  const testing::TimedClaim claim = testing::timed_claim(folder.path(), kId);
   EXPECT_EQ(claim.outcome, "the running program does not take the hand-over");
   EXPECT_LT(claim.took, HANDOVER_LIMIT + std::chrono::seconds(1));
   for (const int fd : waiting) close(fd);
   close(listener);
 }
 
-// A running launch that takes the connection but never closes it (here it keeps sending) holds a later
-// launch for the hand-over's limit at most; the later launch has handed over and ends.
-TEST(SingleInstance, ARunningLaunchThatNeverClosesHoldsALaterOneForTheLimitAtMost) {
+// A running launch that takes the connection but never answers (here it keeps sending) holds a later
+// launch for the hand-over's limit at most; the later launch then reports it rather than ending as if it
+// had been taken.
+TEST(SingleInstance, ARunningLaunchThatNeverAnswersHoldsALaterOneForTheLimitAtMost) {
   testing::TempFolder folder;
   const auto path = folder.path() / "com.veltranoma.wallet.sock";
   const int listener = listening_socket(path, 4);
@@ -241,11 +195,26 @@ TEST(SingleInstance, ARunningLaunchThatNeverClosesHoldsALaterOneForTheLimitAtMos
     trickle(peer, 6);
     close(peer);
   });
-  const TimedClaim claim = timed_claim(folder.path());
-  EXPECT_EQ(claim.outcome, "handed over");
+  const testing::TimedClaim claim = testing::timed_claim(folder.path(), kId);
+  EXPECT_EQ(claim.outcome, "the running program does not take the hand-over");
   EXPECT_LT(claim.took, HANDOVER_LIMIT + std::chrono::seconds(1));
   running.join();
   close(listener);
+}
+
+// Another process of this user that holds the guard's lock file (stopped, or hostile) holds a later
+// launch for the hand-over's limit at most; the later launch then reports it.
+TEST(SingleInstance, ALockFileHeldElsewhereHoldsALaterLaunchForTheLimitAtMost) {
+  testing::TempFolder folder;
+  const auto lock_path = folder.path() / "com.veltranoma.wallet.lock";
+  const int held = open(lock_path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const testing::TimedClaim claim = testing::timed_claim(folder.path(), kId);
+  EXPECT_EQ(claim.outcome, "another process holds " + lock_path.string());
+  EXPECT_LT(claim.took, HANDOVER_LIMIT + std::chrono::seconds(1));
+  close(held);
+  const testing::TimedClaim once_free = testing::timed_claim(folder.path(), kId);
+  EXPECT_EQ(once_free.outcome, "listening");
 }
 
 // Both checks need a second user, which only root can act as.

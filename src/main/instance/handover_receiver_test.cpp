@@ -110,7 +110,8 @@ TEST(HandoverReceiver, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
   ASSERT_GE(client, 0);
   const auto started = Clock::now();
   // A byte every 100 ms, for 6 s or until the receiver has cut the connection off.
-  for (int i = 0; i < 60 && send(client, "x", 1, MSG_NOSIGNAL) == 1; ++i) std::this_thread::sleep_for(milliseconds(100));
+  for (int i = 0; i < 60 && send(client, "x", 1, MSG_NOSIGNAL) == 1; ++i)
+    std::this_thread::sleep_for(milliseconds(100));
   EXPECT_LT(Clock::now() - started, HANDOVER_LIMIT + milliseconds(500));
   EXPECT_EQ(delivered.count(), 0u);
   close(client);

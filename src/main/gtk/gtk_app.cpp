@@ -12,7 +12,11 @@ GtkApp::GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&,
                std::function<void()> on_window_closed, const AutomationSetup& automation)
     : manifest_(manifest),
       command_handler_(std::move(command_handler)),
-      on_window_closed_(std::move(on_window_closed)),
+      // The exit begins with the window's going: from then on no update installer may start.
+      on_window_closed_([this, closed = std::move(on_window_closed)] {
+        services_.begin_exit();
+        closed();
+      }),
       context_(webkit_web_context_new()),
       driven_(static_cast<bool>(automation)),
       services_(manifest.identity.product_name, [this]() -> GtkWindow* {

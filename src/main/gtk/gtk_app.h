@@ -18,7 +18,8 @@ namespace vltr::shell {
 
 class GtkApp final : public App {
  public:
-  // Made on the main thread once GTK is initialised. on_window_closed runs when the user closes a window.
+  // Made on the main thread once GTK is initialised. on_window_closed runs when the user closes a window,
+  // once an update install under way has been abandoned.
   // A launch driven by WebDriver brings its automation setup; any other an empty one.
   GtkApp(const AppManifest& manifest, std::function<bool(CommandServices&, Invocation)> command_handler,
          std::function<void()> on_window_closed, const AutomationSetup& automation);

@@ -58,7 +58,13 @@ CommandServices& GtkCommandServices::services() {
   return parts_->services;
 }
 
+void GtkCommandServices::begin_exit() {
+  parts_->updates.abandon_installs();
+}
+
 void GtkCommandServices::stop() {
+  // An install must not hold the exit up for its download, nor start its installer after all.
+  begin_exit();
   // Workers waiting for the main thread must be let go before they are joined.
   parts_->main_thread.stop();
   parts_->workers.stop();

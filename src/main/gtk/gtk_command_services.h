@@ -24,6 +24,10 @@ class GtkCommandServices {
 
   CommandServices& services();
 
+  // Call as soon as the exit begins (the window has gone): an update install under way is abandoned, its
+  // download cut off, and no installer starts from then on. Also done by stop().
+  void begin_exit();
+
   // Call once the event loop has ended (after the exit clearing): jobs for the main thread are dropped
   // from then on and workers waiting for one are released; tasks not yet started never start, and the
   // tasks under way are waited for, while everything they use still exists. Also done on destruction.

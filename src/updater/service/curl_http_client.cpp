@@ -23,6 +23,7 @@ struct HeaderListDeleter {
 struct Transfer {
   CURL* handle = nullptr;
   std::uint64_t max_body_bytes = 0;
+  const std::atomic<bool>* cancel = nullptr;
   std::string body;
   bool too_large = false;
 };
@@ -45,6 +46,13 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
+// libcurl asks this while it connects and transfers (at least about once a second, and whenever data
+// comes); a non-zero answer ends the transfer.
+int cut_off_when_cancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& transfer = *static_cast<const Transfer*>(user);
+  return transfer.cancel != nullptr && transfer.cancel->load() ? 1 : 0;
+}
+
 bool set_options(CURL* handle, const HttpRequest& request, curl_slist* headers, Transfer& transfer, char* error_text) {
   const std::string& ca_file = request.settings.extra_ca_file;
   const auto max_file_size =
@@ -65,7 +73,10 @@ bool set_options(CURL* handle, const HttpRequest& request, curl_slist* headers, 
          curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, max_file_size) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &collect) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &cut_off_when_cancelled) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
 }
 
 std::string failure_text(CURLcode code, const char* error_text) {
@@ -89,6 +100,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
   Transfer transfer;
   transfer.handle = handle.get();
   transfer.max_body_bytes = request.max_body_bytes;
+  transfer.cancel = request.cancel;
   char error_text[CURL_ERROR_SIZE] = {};
   if (!set_options(handle.get(), request, headers.get(), transfer, error_text))
     return error("cannot set up an HTTPS request");
@@ -96,6 +108,7 @@ Result<HttpResponse> CurlHttpClient::get(const HttpRequest& request) {
   const CURLcode code = curl_easy_perform(handle.get());
   if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED)
     return error("the answer is larger than " + std::to_string(request.max_body_bytes) + " bytes");
+  if (code == CURLE_ABORTED_BY_CALLBACK) return error("cancelled");
   if (code == CURLE_UNSUPPORTED_PROTOCOL)
     return error("only HTTPS addresses are allowed (" + failure_text(code, error_text) + ")");
   if (code != CURLE_OK) return error(failure_text(code, error_text));

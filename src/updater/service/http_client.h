@@ -1,6 +1,7 @@
 #pragma once
 // The update service's requests: HTTPS GETs with a time limit and a bound on the body.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,8 @@ struct HttpRequest {
   std::string accept;                // the "Accept" header
   std::uint64_t max_body_bytes = 0;  // a longer body fails before more of it is read
   shell::UpdateRequestSettings settings;
+  // Once it reads true, the request is cut off and fails with "cancelled"; none when null.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {

@@ -31,8 +31,10 @@ Result<ReleaseManifest> fetch_manifest(HttpClient& http, const std::string& endp
   return read_release_manifest(response->body, PLATFORM_KEYS);
 }
 
-// The package, checked against its signature and the version it was signed for.
-Result<std::string> download_verified(HttpClient& http, const shell::UpdateRecord& record) {
+// The package, checked against its signature and the version it was signed for; cut off once cancel
+// reads true.
+Result<std::string> download_verified(HttpClient& http, const shell::UpdateRecord& record,
+                                      const std::atomic<bool>& cancel) {
   const auto key = read_minisign_public_key(record.updater.public_key);
   if (!key) return key.take_error();
   const auto signature = read_minisign_signature(record.signature);
@@ -41,7 +43,8 @@ Result<std::string> download_verified(HttpClient& http, const shell::UpdateRecor
   auto response = http.get({.url = record.download_url,
                             .accept = "application/octet-stream",
                             .max_body_bytes = record.updater.max_package_bytes,
-                            .settings = record.updater.request});
+                            .settings = record.updater.request,
+                            .cancel = &cancel});
   if (!response) return error("download: " + response.error());
   if (!succeeded(response->status))
     return error("Download request failed with status: " + std::to_string(response->status));
@@ -105,7 +108,7 @@ shell::UpdateCheck HttpsUpdateService::check(const shell::UpdaterConfig& updater
 }
 
 std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
-  const auto package = download_verified(http_, record);
+  const auto package = download_verified(http_, record, abandoned_);
   if (!package) return package.error();
   if (Status kind = check_kind(*package); !kind) return kind.error();
   std::filesystem::path temp_root = surroundings_.temp_root;
@@ -114,16 +117,28 @@ std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
     temp_root = std::filesystem::temp_directory_path(failure);
     if (failure) return "cannot make a folder for the installer: " + failure.message();
   }
+  // What starts is the file held open, whatever another user does to its name; where others could rename
+  // the folder, the install does not even begin.
+  if (Status own = check_temp_root(temp_root); !own) return own.error();
   const auto installer = write_installer(temp_root, *package);
   if (!installer) return installer.error();
 
   if (record.updater.before_exit) record.updater.before_exit();
-  if (Status started = start_detached(*installer, record.updater.installer_args, surroundings_.own_variables); !started) {
+  const std::lock_guard<std::mutex> starting(start_mutex_);
+  Status started = abandoned_.load() ? error("the program is ending")
+                                     : start_detached(*installer, *package, record.updater.installer_args,
+                                                      surroundings_.own_variables);
+  if (!started) {
     remove_installer(*installer);
     return started.error();
   }
   surroundings_.end_process();
   return "the program did not end after the installer started";
+}
+
+void HttpsUpdateService::abandon_installs() {
+  abandoned_.store(true);
+  const std::lock_guard<std::mutex> waiting(start_mutex_);
 }
 
 }  // namespace vltr::updater

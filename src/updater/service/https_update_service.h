@@ -4,8 +4,10 @@
 // then written to a private folder and started in passive mode while this process ends.
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +45,18 @@ class HttpsUpdateService final : public shell::UpdateService {
   shell::UpdateCheck check(const shell::UpdaterConfig& updater) override;
   std::string install(const shell::UpdateRecord& record) override;
 
+  // The program's exit has begun: an install under way is cut off (its download at once), and no
+  // installer starts from now on. An installer that started before returns here only if the process
+  // did not end; any thread.
+  void abandon_installs();
+
  private:
   HttpClient& http_;
   InstallSurroundings surroundings_;
+  std::atomic<bool> abandoned_{false};
+  // Held from the last look at abandoned_ until the installer has started and the process ends, so that
+  // an abandonment either comes first and no installer starts, or waits for that end.
+  std::mutex start_mutex_;
 };
 
 }  // namespace vltr::updater

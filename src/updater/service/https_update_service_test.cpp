@@ -235,6 +235,33 @@ TEST_F(HttpsUpdateServiceInstall, AnUnreachableServerAndAnUnwritableFolder) {
   EXPECT_TRUE(events.empty());
 }
 
+// Where another user could put a program of their own under the installer's name, no install begins.
+TEST_F(HttpsUpdateServiceInstall, ATemporaryFolderOthersMayWriteWithoutTheStickyBitIsRefusedBeforeTheHook) {
+  std::filesystem::permissions(root.path(), std::filesystem::perms::all);
+  const std::string failure = install(record_for(installer, signer->sign(installer, "version:0.1.12")));
+  EXPECT_EQ(failure, "the temporary folder " + root.path().string() +
+                         " lets other users rename what is made in it (it needs the sticky bit, or a folder of your "
+                         "own as TMPDIR)");
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(root.path()));
+}
+
+// Once the exit has begun, no installer starts, even one whose hook was already under way; the download
+// is asked to stop as soon as it is.
+TEST_F(HttpsUpdateServiceInstall, AnAbandonedInstallStartsNoInstaller) {
+  HttpsUpdateService service(http, {.temp_root = root.path(), .end_process = [this] { events.push_back("end"); }});
+  shell::UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12"));
+  record.updater.before_exit = [&] {
+    events.push_back("hook");
+    service.abandon_installs();  // the window closes while the hook runs
+  };
+  EXPECT_EQ(service.install(record), "the program is ending");
+  EXPECT_EQ(events, std::vector<std::string>{"hook"});
+  EXPECT_TRUE(std::filesystem::is_empty(root.path())) << "the installer written is gone";
+  ASSERT_NE(http.requests.back().cancel, nullptr);
+  EXPECT_TRUE(http.requests.back().cancel->load()) << "the download's stop signal is set";
+}
+
 // A TMPDIR that names a missing folder fails an install, and nothing before: the program's surroundings
 // are made at start.
 TEST_F(HttpsUpdateServiceInstall, AMissingSystemTemporaryFolderFailsTheInstallOnly) {

@@ -1,20 +1,29 @@
 #include "updater/service/installer_launch.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 namespace vltr::updater {
 namespace {
 
 constexpr const char* kFolderPattern = "veltranoma-wallet-update-XXXXXX";
 constexpr const char* kInstallerName = "veltranoma-wallet-installer";
+
+// A child that another thread of this process forked while the installer was being written holds the
+// writable descriptor until that child starts its own program, and the system refuses to start a file
+// open for writing ("Text file busy"): the start is tried again a few times, briefly.
+constexpr int kBusyRetries = 5;
+constexpr std::chrono::milliseconds kBusyPause{20};
 
 std::string system_text(int code) {
   return std::strerror(code);
@@ -30,39 +39,163 @@ Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-Status write_file(const std::filesystem::path& path, std::string_view package) {
+bool same_file(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// A read-only descriptor of the file that writer has open, reached through the descriptor rather than a
+// name, which another may have replaced by now.
+Result<int> reopen_for_reading(int writer) {
+  const std::string self = "/proc/self/fd/" + std::to_string(writer);
+  const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader < 0) return error(system_text(errno));
+  if (!same_file(writer, reader)) {
+    ::close(reader);
+    return error("the file changed while it was opened again");
+  }
+  return reader;
+}
+
+// The written file, open for reading only: a descriptor open for writing would keep it from starting.
+Result<int> write_file(const std::filesystem::path& path, std::string_view package) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
   if (fd < 0) return error(system_text(errno));
   Status written = write_all(fd, package);
   // The mode asked for at creation passes through the umask; the installer must be executable.
   if (written && ::fchmod(fd, 0700) != 0) written = error(system_text(errno));
-  if (::close(fd) != 0 && written) written = error(system_text(errno));
-  return written;
-}
-
-}  // namespace
-
-Result<std::filesystem::path> write_installer(const std::filesystem::path& temp_root, std::string_view package) {
-  std::string folder = (temp_root / kFolderPattern).string();
-  if (::mkdtemp(folder.data()) == nullptr)
-    return error("cannot make a folder for the installer: " + system_text(errno));
-  const std::filesystem::path installer = std::filesystem::path(folder) / kInstallerName;
-  if (Status written = write_file(installer, package); !written) {
-    remove_installer(installer);
-    return error("cannot write the installer: " + written.error());
+  Result<int> reader = written ? reopen_for_reading(fd) : Result<int>(written.take_error());
+  if (::close(fd) != 0 && reader) {
+    ::close(*reader);
+    return error(system_text(errno));
   }
-  return installer;
+  return reader;
 }
 
-void remove_installer(const std::filesystem::path& installer) {
+void remove_names(const std::filesystem::path& installer) {
   std::error_code ignored;
   std::filesystem::remove(installer, ignored);
   std::filesystem::remove(installer.parent_path(), ignored);
 }
 
-Status start_detached(const std::filesystem::path& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& unset) {
-  std::vector<std::string> words = {program.string()};
+// Whether the file open at fd holds exactly bytes, read back from the file itself.
+Status holds_exactly(int fd, std::string_view bytes) {
+  const Status differs = error("the installer on disk is not the package that was verified");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return error(system_text(errno));
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size()) return differs;
+  std::array<char, 64 * 1024> chunk;
+  for (std::size_t offset = 0; offset < bytes.size();) {
+    const ssize_t n = ::pread(fd, chunk.data(), std::min(chunk.size(), bytes.size() - offset),
+                              static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return error(system_text(errno));
+    if (n == 0 || std::memcmp(chunk.data(), bytes.data() + offset, static_cast<std::size_t>(n)) != 0) return differs;
+    offset += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// The child between its fork and the installer's start: only calls that are safe after a fork of a
+// process with other threads, on what the parent prepared. Signals this process blocks, ignores or
+// handles stay with it; the installer starts with the defaults, in a session of its own, and every
+// descriptor from 3 up (the installer's own among them) closes as it starts. A failure's code goes back
+// through report.
+[[noreturn]] void become_installer(int installer, char* const argv[], char* const envp[], int report) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &default_action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  int code = 0;
+  if (::setsid() < 0 || ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0 || ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
+    code = errno;
+  } else {
+    ::execveat(installer, "", argv, envp, AT_EMPTY_PATH);
+    code = errno;
+  }
+  (void)!::write(report, &code, sizeof code);
+  ::_exit(127);
+}
+
+// 0 once the installer runs (the report pipe closed as it started), or the code of the failure.
+int spawn_installer(int installer, char* const argv[], char* const envp[]) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  sigset_t every;
+  sigset_t previous;
+  sigfillset(&every);
+  ::pthread_sigmask(SIG_SETMASK, &every, &previous);  // no handler of this process runs in the child
+  const pid_t child = ::_Fork();
+  if (child == 0) become_installer(installer, argv, envp, report[1]);
+  const int fork_failure = errno;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    return fork_failure;
+  }
+  int code = 0;
+  ssize_t got = 0;
+  do got = ::read(report[0], &code, sizeof code);
+  while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == 0) return 0;
+  ::waitpid(child, nullptr, 0);
+  return got == static_cast<ssize_t>(sizeof code) ? code : EIO;
+}
+
+}  // namespace
+
+WrittenInstaller::WrittenInstaller(std::filesystem::path path, int descriptor)
+    : path_(std::move(path)), descriptor_(descriptor) {}
+
+WrittenInstaller::~WrittenInstaller() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+WrittenInstaller::WrittenInstaller(WrittenInstaller&& other) noexcept
+    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+Status check_temp_root(const std::filesystem::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0)
+    return error("cannot make a folder for the installer: " + folder.string() + ": " + system_text(errno));
+  const bool trusted_owner = st.st_uid == ::geteuid() || st.st_uid == 0;
+  const bool others_may_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (!trusted_owner || (others_may_write && (st.st_mode & S_ISVTX) == 0))
+    return error("the temporary folder " + folder.string() +
+                 " lets other users rename what is made in it (it needs the sticky bit, or a folder of your own as "
+                 "TMPDIR)");
+  return {};
+}
+
+Result<WrittenInstaller> write_installer(const std::filesystem::path& temp_root, std::string_view package) {
+  std::string folder = (temp_root / kFolderPattern).string();
+  if (::mkdtemp(folder.data()) == nullptr)
+    return error("cannot make a folder for the installer: " + system_text(errno));
+  std::filesystem::path installer = std::filesystem::path(folder) / kInstallerName;
+  auto reader = write_file(installer, package);
+  if (!reader) {
+    remove_names(installer);
+    return error("cannot write the installer: " + reader.error());
+  }
+  return WrittenInstaller(std::move(installer), *reader);
+}
+
+void remove_installer(const WrittenInstaller& installer) {
+  remove_names(installer.path());
+}
+
+Status start_detached(const WrittenInstaller& installer, std::string_view verified,
+                      const std::vector<std::string>& args, const std::vector<std::string>& unset) {
+  if (Status same = holds_exactly(installer.descriptor(), verified); !same)
+    return error("cannot start the installer: " + same.error());
+  std::vector<std::string> words = {installer.path().string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -77,22 +210,11 @@ Status start_detached(const std::filesystem::path& program, const std::vector<st
   }
   environment.push_back(nullptr);
 
-  // Signals this process blocks or ignores stay with it; the installer starts with the defaults.
-  sigset_t none;
-  sigset_t every;
-  sigemptyset(&none);
-  sigfillset(&every);
-  sigdelset(&every, SIGKILL);
-  sigdelset(&every, SIGSTOP);
-  posix_spawnattr_t attributes;
-  if (const int code = posix_spawnattr_init(&attributes); code != 0)
-    return error("cannot start the installer: " + system_text(code));
-  int code = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  if (code == 0) code = posix_spawnattr_setsigmask(&attributes, &none);
-  if (code == 0) code = posix_spawnattr_setsigdefault(&attributes, &every);
-  pid_t pid = 0;
-  if (code == 0) code = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environment.data());
-  posix_spawnattr_destroy(&attributes);
+  int code = spawn_installer(installer.descriptor(), argv.data(), environment.data());
+  for (int retry = 0; code == ETXTBSY && retry < kBusyRetries; ++retry) {
+    std::this_thread::sleep_for(kBusyPause);
+    code = spawn_installer(installer.descriptor(), argv.data(), environment.data());
+  }
   if (code != 0) return error("cannot start the installer: " + system_text(code));
   return {};
 }

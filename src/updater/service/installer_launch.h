@@ -1,6 +1,7 @@
 #pragma once
-// The installer on disk and its start: written where no other user can predict, read or replace it,
-// then started on its own, so that it outlives this process.
+// The installer on disk and its start: written where no other user can predict, read or replace it, held
+// open, and started from what is held open, so that what runs is the file that was written whatever
+// becomes of its name; started on its own, so that it outlives this process.
 
 #include <filesystem>
 #include <string>
@@ -11,18 +12,43 @@
 
 namespace vltr::updater {
 
+// An installer written to disk: its path, and the file itself, held open for reading (close-on-exec).
+class WrittenInstaller {
+ public:
+  WrittenInstaller(std::filesystem::path path, int descriptor);
+  ~WrittenInstaller();
+  WrittenInstaller(WrittenInstaller&& other) noexcept;
+  WrittenInstaller& operator=(WrittenInstaller&&) = delete;
+  WrittenInstaller(const WrittenInstaller&) = delete;
+  WrittenInstaller& operator=(const WrittenInstaller&) = delete;
+
+  // The name it was written under, which another may have taken since.
+  const std::filesystem::path& path() const { return path_; }
+  int descriptor() const { return descriptor_; }
+
+ private:
+  std::filesystem::path path_;
+  int descriptor_;
+};
+
+// Success when no user but this one (and the super-user) can rename or replace what is made in folder:
+// it belongs to one of them, and only its owner may write it or it has the sticky bit. Otherwise the
+// reason, naming the folder.
+Status check_temp_root(const std::filesystem::path& folder);
+
 // Writes package as an executable file into a new folder under temp_root that only this user may enter
-// (mode 0700, created exclusively under a random name); the file's path, or the reason it could not be
-// written, in which case nothing is left behind.
-Result<std::filesystem::path> write_installer(const std::filesystem::path& temp_root, std::string_view package);
+// (mode 0700, created exclusively under a random name) and keeps it open; the installer, or the reason it
+// could not be written, in which case nothing is left behind.
+Result<WrittenInstaller> write_installer(const std::filesystem::path& temp_root, std::string_view package);
 
-// Removes the installer that write_installer wrote, and its folder.
-void remove_installer(const std::filesystem::path& installer);
+// Removes the installer that write_installer wrote, and its folder, by name.
+void remove_installer(const WrittenInstaller& installer);
 
-// Starts program with args in a session of its own, with default signal handling, and with this process's
-// environment less the variables named in `unset`; does not wait for it. An error when it could not be
-// started.
-Status start_detached(const std::filesystem::path& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& unset = {});
+// Starts the file the installer holds open, once it has checked that it still holds exactly `verified`,
+// with args, in a session of its own, with default signal handling, with standard input, output and error
+// as its only descriptors, and with this process's environment less the variables named in `unset`; does
+// not wait for it. An error when it could not be started.
+Status start_detached(const WrittenInstaller& installer, std::string_view verified,
+                      const std::vector<std::string>& args, const std::vector<std::string>& unset = {});
 
 }  // namespace vltr::updater

@@ -89,12 +89,12 @@ async function installerRecord(record) {
 }
 
 // The successful end of an install: the hook's report, the process ending with 0, the installer run in
-// passive mode in a session of its own, from a private folder.
+// passive mode in a session of its own, with standard input, output and error only, from a private folder.
 async function expectInstalled(s, cleanUp) {
   assert.deepEqual(cleanUp, { clean_up: true, keystore_held: true, clipboard: null },
     'the hook held the keystore lock and cleared the copied secret before the installer started');
   assert.deepEqual(await s.probe.exited, { code: 0, signal: null }, 'the program ends with exit code 0');
-  assert.equal(await installerRecord(s.record), 'ran\nsession leader: yes\nargument: --passive\n');
+  assert.equal(await installerRecord(s.record), 'ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\n');
   const folders = installerFolders(s.work);
   assert.equal(folders.length, 1);
   assert.match(folders[0], /^veltranoma-wallet-update-[A-Za-z0-9]{6}$/);
@@ -236,6 +236,24 @@ describe('install against a local HTTPS server', () => {
       }
     });
   }
+
+  // The program's exit begins half a second into a download that the server stalls: the request is cut off
+  // at once rather than at its 20-s limit, no installer starts, and the install reports its failure as any
+  // other (the reply goes nowhere in the program, whose window has gone).
+  test('an install abandoned at exit ends its download at once and starts nothing', async () => {
+    const s = await surroundings();
+    try {
+      s.publish({ signature: signedWell(installer), packageRoute: answer.stall(installer.subarray(0, 100)) });
+      await s.probe.send('check');
+      const { took_ms: took, ...abandoned } = await s.probe.send('install-abandoned 500');
+      assert.deepEqual(abandoned, { reply: 'E_UPDATE_FAILED: download: cancelled', busy: false, keystore_held: false });
+      assert.ok(took < 2500, `the install ended ${took} ms after it began`);
+      assert.equal(existsSync(s.record), false, 'no installer ran');
+      assert.deepEqual(installerFolders(s.work), [], 'no installer was written');
+    } finally {
+      await s.close();
+    }
+  });
 
   test('an installer that cannot start after the hook: the keystore lock goes back and a retry works', async () => {
     const s = await surroundings();

@@ -3,7 +3,9 @@
 // over an application whose window system is stood in for. It reads one command a line and answers one
 // line each; an install that starts its installer ends the process with exit code 0 instead.
 //   update_probe --endpoint URL --ca FILE --key BASE64 [--time-limit-ms N] [--max-package-bytes N]
-// Commands: check (one update cycle; its error goes to standard error), available, copy TEXT, install.
+// Commands: check (one update cycle; its error goes to standard error), available, copy TEXT, install,
+// and install-abandoned MS (an install that the program's exit abandons MS milliseconds after it began;
+// its answer also tells how long it took in all).
 
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "main/clipboard/copied_secret.h"
 #include "main/commands/update_commands.h"
@@ -91,13 +94,24 @@ int main(int argc, char** argv) {
     } else if (command == "copy") {
       const Status copied = copy_secret(app->fakes.services, line.substr(5));
       std::cout << json{{"copied", copied.ok()}}.dump() << std::endl;
-    } else if (command == "install") {
+    } else if (command == "install" || command == "install-abandoned") {
+      const auto began = std::chrono::steady_clock::now();
+      std::thread exit_begins;
+      if (command == "install-abandoned") {
+        const std::chrono::milliseconds after(std::stoll(line.substr(command.size() + 1)));
+        exit_begins = std::thread([&service, after] {
+          std::this_thread::sleep_for(after);
+          service.abandon_installs();
+        });
+      }
       const Reply reply = update_install(app->fakes.services);
-      std::cout << json{{"reply", reply.text},
-                        {"busy", app->fakes.statics.UPDATE_BUSY.load()},
-                        {"keystore_held", app->fakes.statics.keystore_held_for_good.has_value()}}
-                       .dump()
-                << std::endl;
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+      if (exit_begins.joinable()) exit_begins.join();
+      json answer = {{"reply", reply.text},
+                     {"busy", app->fakes.statics.UPDATE_BUSY.load()},
+                     {"keystore_held", app->fakes.statics.keystore_held_for_good.has_value()}};
+      if (command == "install-abandoned") answer["took_ms"] = took.count();
+      std::cout << answer.dump() << std::endl;
     } else {
       std::cout << json{{"unknown", line}}.dump() << std::endl;
     }

@@ -7,7 +7,8 @@
 #     is open: the copied secret stays on the clipboard and no installer starts until the save has been
 #     answered and has written the keystore;
 #   - then the copied secret is cleared (the clipboard's owner gives it up before the program ends), the
-#     stand-in installer starts with the one argument --passive in a session of its own, and the program
+#     stand-in installer starts with the one argument --passive in a session of its own, with standard
+#     input, output and error as its only descriptors, and the program
 #     ends with exit code 0, having written nothing to its error stream.
 # Exit code 77 (skipped) when the X tools are missing.
 set -euo pipefail
@@ -96,7 +97,7 @@ code=0
 wait "$program_pid" || code=$?
 [ "$code" -eq 0 ] || { show_state; fail "the program ended with exit code $code, not 0"; }
 wait_for test -s "$record" || { show_state; fail "the stand-in installer did not run"; }
-[ "$(cat "$record")" = $'ran\nsession leader: yes\nargument: --passive' ] ||
+[ "$(cat "$record")" = $'ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive' ] ||
   { show_state; fail "the installer ran as: $(cat "$record")"; }
 [ "$(cat "$folder/keystore.json")" = "$(keystore_text 1)" ] || { show_state; fail "the save did not end first"; }
 [ "$(find "$folder" -name 'keystore.json.old-*' | wc -l)" -eq 1 ] || { show_state; fail "no backup of the old wallet"; }

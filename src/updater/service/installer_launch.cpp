@@ -89,8 +89,8 @@ Status holds_exactly(int fd, std::string_view bytes) {
   if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size()) return differs;
   std::array<char, 64 * 1024> chunk;
   for (std::size_t offset = 0; offset < bytes.size();) {
-    const ssize_t n = ::pread(fd, chunk.data(), std::min(chunk.size(), bytes.size() - offset),
-                              static_cast<off_t>(offset));
+    const ssize_t n =
+        ::pread(fd, chunk.data(), std::min(chunk.size(), bytes.size() - offset), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return error(system_text(errno));
     if (n == 0 || std::memcmp(chunk.data(), bytes.data() + offset, static_cast<std::size_t>(n)) != 0) return differs;
@@ -113,7 +113,8 @@ Status holds_exactly(int fd, std::string_view bytes) {
   sigset_t none;
   sigemptyset(&none);
   int code = 0;
-  if (::setsid() < 0 || ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0 || ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
+  if (::setsid() < 0 || ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0 ||
+      ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
     code = errno;
   } else {
     ::execveat(installer, "", argv, envp, AT_EMPTY_PATH);

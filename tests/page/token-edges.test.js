@@ -1,8 +1,10 @@
 // Tokens in Chromium with the real module on the devnet: the edges of a token send as one table, a token
-// without decimals, token Max, and adding a token over its two dialogs (a name that cannot be read, a
-// token listed under another letter case, the limit of 10, a chain change between the dialogs).
+// without decimals, token Max, adding a token over its two dialogs (a name that cannot be read, a token
+// listed under another letter case, the limit of 10, a chain change between the dialogs), and ten listed
+// tokens read within the wallet server's 10 requests per second.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { canonicalAddress, labelAddress } from '../../tools/devnet/address.js';
 import { pageHarness, skip } from './harness/index.js';
 import { VLTR, cancelDialog, dialog, fillSend, inPage, openUnlocked, refreshNow, reviewOutcome, waitBalance } from './open-wallet.js';
 
@@ -167,4 +169,43 @@ test('an address that does not answer like a token, and the limit of 10 tokens',
   await w.page.click('#btnAddToken');
   await w.waitText('tokInfo', 'At most 10 tokens.');
   assert.equal(await w.isVisible('modal'), false);
+});
+
+test('ten listed tokens: every balance pass reads all ten within the server\'s 10 requests per second', { skip }, async (t) => {
+  const ten = Array.from({ length: 10 }, (_, i) => ({ address: labelAddress(`page test token ${i}`), symbol: `T${i}`, name: '', decimals: 0 }));
+  const refused = [];
+  const reads = [];
+  let contracts;
+  // Each pass reads balances set just before it: 100 to 109, then 200 to 209.
+  const setBalances = (pass, owner) => contracts.forEach((c, i) => c.setBalance(canonicalAddress(owner), BigInt(pass * 100 + i)));
+  const w = await openUnlocked(h, t, {
+    storage: { 'vltr.tokens.79791': JSON.stringify(ten) },
+    beforeUnlock: async (w) => {
+      // The devnet admits 10 requests per second from one client, as the wallet server does.
+      assert.equal(w.devnet.knobs.rateLimit, 10);
+      w.page.on('response', (res) => {
+        if (res.status() === 429) refused.push(res.url());
+      });
+      await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString() });
+      contracts = ten.map((tk) => w.devnet.ledger.addToken(tk));
+      setBalances(1, w.me.address);
+      reads.push(w.rpcCalls.length);
+    },
+  });
+  const balances = () => w.page.evaluate(() => [...document.querySelectorAll('#tokens .amt')].map((e) => e.textContent));
+  // The first pass starts as the wallet opens, the second as the timer's refresh would 30 s later.
+  for (const pass of [1, 2]) {
+    if (pass === 2) {
+      setBalances(2, w.me.address);
+      reads.push(w.rpcCalls.length);
+      await inPage(w, 'state.tokAt = 0, refresh()');
+    }
+    const expected = ten.map((tk, i) => String(pass * 100 + i));
+    await w.until(`pass ${pass}`, async () => JSON.stringify(await balances()) === JSON.stringify(expected) ||
+      (await w.text('tokInfo')) !== '');
+    assert.deepEqual(await balances(), expected, `pass ${pass}`);
+    assert.equal(await w.text('tokInfo'), '', `pass ${pass}`);
+    assert.equal(w.rpcCalls.slice(reads[pass - 1]).filter((c) => c.method === 'vltr_call').length, 10, `pass ${pass}: one read per token`);
+  }
+  assert.deepEqual(refused, [], 'no request over the limit');
 });

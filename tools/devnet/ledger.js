@@ -1,4 +1,4 @@
-// The ledger of one chain: accounts, the token contract, the transaction pool, blocks with their
+// The ledger of one chain: accounts, the token contracts, the transaction pool, blocks with their
 // base fee, the mined-transaction index behind the history, and the development faucet.
 import { RLP } from '@ethereumjs/rlp';
 import { keccak_256 } from '@noble/hashes/sha3.js';
@@ -39,6 +39,7 @@ export class Ledger {
     // The token's address and texts follow the settings; its balances are the saved ones.
     this.token = new TokenContract({ ...options.token, balances: saved?.token?.balances, transferFalse: options.tokenTransferFalse });
     this.contracts = new Map([[this.token.address, this.token]]);
+    for (const t of saved?.tokens ?? []) this.contracts.set(t.address, new TokenContract(t));
     this.seen = new Set(saved?.seen ?? []);
     this.blocks = (saved?.blocks ?? []).map((b) => ({ ...b, baseFee: BigInt(b.baseFee), gasLimit: BigInt(b.gasLimit), gasUsed: BigInt(b.gasUsed) }));
     this.mined = (saved?.mined ?? []).map((r) => ({ ...r, value: BigInt(r.value) }));
@@ -50,6 +51,18 @@ export class Ledger {
 
   get head() {
     return this.blocks[this.blocks.length - 1];
+  }
+
+  /**
+   * One more token contract at `address`, {address, symbol, name, decimals}, for tests that need several;
+   * its balances start empty. Kept in the state file beside the sample token.
+   */
+  addToken(spec) {
+    if (this.contracts.has(spec.address)) throw new Error(`a contract is already at ${spec.address}`);
+    const contract = new TokenContract({ address: spec.address, symbol: spec.symbol, name: spec.name, decimals: spec.decimals });
+    this.contracts.set(contract.address, contract);
+    this.onChange();
+    return contract;
   }
 
   /** The faucet: the first time an address is seen it gets the starting coins and tokens. */
@@ -122,7 +135,7 @@ export class Ledger {
     const records = [];
     let gasUsed = 0n;
     const time = Math.max(seconds(this.now()), this.head.timestamp);
-    const before = { accounts: this.accounts.toJSON(), token: this.token.toJSON().balances };
+    const before = { accounts: this.accounts.toJSON(), balances: [...this.contracts.values()].map((c) => [c, new Map(c.balances)]) };
     try {
       for (const tx of this.pool) {
         if (dropped.has(tx.from) || (!blocked.has(tx.from) && !this.#canApply(tx, baseFee))) {
@@ -141,7 +154,7 @@ export class Ledger {
       }
     } catch (e) {
       this.accounts = new Accounts(before.accounts);
-      this.token.balances = new Map(Object.entries(before.token).map(([a, v]) => [a, BigInt(v)]));
+      for (const [contract, balances] of before.balances) contract.balances = balances;
       for (const tx of this.pool) this.known.add(tx.hash);
       throw e;
     }
@@ -208,6 +221,7 @@ export class Ledger {
       tip: quantity(this.tip),
       accounts: this.accounts.toJSON(),
       token: this.token.toJSON(),
+      tokens: [...this.contracts.values()].filter((c) => c !== this.token).map((c) => c.toJSON()),
       seen: [...this.seen],
       blocks: this.blocks.map((b) => ({ ...b, baseFee: quantity(b.baseFee), gasLimit: quantity(b.gasLimit), gasUsed: quantity(b.gasUsed) })),
       mined: this.mined.map((r) => ({ ...r, value: quantity(r.value) })),

@@ -55,7 +55,7 @@ export const SETTINGS = [
   { key: 'faucetUrl', flag: '--faucet-url', arg: '<url>', default: '', parse: text, help: '"faucet" of "api/config"' },
   { key: 'minVersion', flag: '--min-version', arg: '<x.y.z>', default: '0.1.0', parse: text, help: '"minDesktopVersion" of "api/config"' },
   { key: 'corsOrigins', flag: '--cors-origin', arg: '<origin>', default: ['vltr://localhost', 'http://127.0.0.1:*', 'http://localhost:*'], parse: text, repeat: true, help: 'page origin allowed by CORS; repeat for several; "host:*" any port; "*" any origin' },
-  { key: 'rateLimit', flag: '--rate-limit', arg: '<n>', default: 0, parse: integer(0, 1000000), help: 'requests per second per client address (0: no limit)' },
+  { key: 'rateLimit', flag: '--rate-limit', arg: '<n>', default: 10, parse: integer(0, 1000000), help: 'requests per second per client address, as the wallet server admits (0: no limit)' },
   { key: 'admin', flag: '--no-admin', default: true, value: false, help: 'turn off the admin endpoint "/admin/" (test knobs)' },
   { key: 'log', flag: '--log', default: false, value: true, help: 'log each request to the standard error stream' },
   { key: 'help', flag: '--help', default: false, value: true, help: 'show this help and exit' },

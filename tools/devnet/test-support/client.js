@@ -1,7 +1,11 @@
 // HTTP helpers for the suites: JSON-RPC calls, GETs and admin requests against a running devnet.
 import { startDevnet } from '../devnet.js';
 
-/** A devnet on a free port. Faucet off unless asked, a block per transaction. */
+/**
+ * A devnet on a free port. Faucet off unless asked, a block per transaction. It admits 10 requests per second
+ * from one client, as the wallet server does; a test that sends requests back to back turns that off by
+ * name, with `rateLimit: 0`.
+ */
 export async function devnetForTest(overrides = {}) {
   const devnet = await startDevnet({ port: 0, faucet: 0n, faucetTokens: 0n, ...overrides });
   const base = devnet.url;

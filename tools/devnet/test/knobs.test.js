@@ -13,7 +13,7 @@ const hank = makeWallet(32);
 describe('knobs', () => {
   let c;
   before(async () => {
-    c = await devnetForTest();
+    c = await devnetForTest({ rateLimit: 0 });
   });
   afterEach(async () => {
     await c.admin('reset');
@@ -215,4 +215,23 @@ describe('knobs', () => {
     assert.equal((await c.admin('knobs', {})).rateLimit, 0, 'nothing of the patch was applied');
     assert.equal((await c.post('admin/knobs', { histroy: {} })).status, 400);
   });
+});
+
+test('by default the devnet admits 10 requests per second from one client, as the wallet server does, also after a reset', async () => {
+  const c = await devnetForTest();
+  // Eleven requests one after another at the start of a second.
+  const burst = async () => {
+    await new Promise((r) => setTimeout(r, 1000 - (Date.now() % 1000)));
+    const statuses = [];
+    for (let i = 0; i < 11; i++) statuses.push((await c.get('api/config')).status);
+    return statuses;
+  };
+  try {
+    assert.deepEqual(await burst(), [...Array(10).fill(200), 429]);
+    await c.admin('knobs', { rateLimit: 0 });
+    await c.admin('reset');
+    assert.deepEqual(await burst(), [...Array(10).fill(200), 429], 'after a reset');
+  } finally {
+    await c.close();
+  }
 });

@@ -14,7 +14,7 @@ const erin = makeWallet(21);
 describe('wallet server', () => {
   let c;
   before(async () => {
-    c = await devnetForTest({ faucet: 100n * E18, explorer: 'https://explorer.invalid' });
+    c = await devnetForTest({ faucet: 100n * E18, explorer: 'https://explorer.invalid', rateLimit: 0 });
   });
   after(() => c.close());
 
@@ -138,7 +138,7 @@ describe('wallet server', () => {
 });
 
 test('--no-admin turns the admin endpoint off', async () => {
-  const c = await devnetForTest({ admin: false });
+  const c = await devnetForTest({ admin: false, rateLimit: 0 });
   try {
     assert.equal((await c.post('admin/mine', {})).status, 404);
   } finally {

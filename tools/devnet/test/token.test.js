@@ -54,7 +54,7 @@ describe('token contract', () => {
   const call = (data, from) => c.rpc('vltr_call', [{ ...(from ? { from } : {}), to: token, data: hexOf(data) }, 'latest']);
 
   before(async () => {
-    c = await devnetForTest({ faucetTokens: 500n * E18 });
+    c = await devnetForTest({ faucetTokens: 500n * E18, rateLimit: 0 });
     token = (await c.getJson('api/config')).tokens[0].address;
     await c.admin('account', { address: alice.address, balance: (10n * E18).toString() });
     await c.admin('account', { address: alice.address, tokens: (100n * E18).toString() });

@@ -21,7 +21,7 @@ function transfer(from, over = {}, opts = {}) {
 describe('coin transfers', () => {
   let c;
   before(async () => {
-    c = await devnetForTest();
+    c = await devnetForTest({ rateLimit: 0 });
     await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
   });
   after(() => c.close());
@@ -137,7 +137,7 @@ describe('coin transfers', () => {
 });
 
 test('a transfer whose request id could not be echoed back is refused before the node sees it', async () => {
-  const c = await devnetForTest();
+  const c = await devnetForTest({ rateLimit: 0 });
   await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
   const deepId = '['.repeat(100_000) + ']'.repeat(100_000);
   const res = await c.post('rpc', `{"jsonrpc":"2.0","id":${deepId},"method":"vltr_sendRawTransaction","params":["${transfer(alice).raw}"]}`);
@@ -151,7 +151,7 @@ test('a transfer whose request id could not be echoed back is refused before the
 describe('with a block time, transactions wait in the pool', () => {
   let c;
   before(async () => {
-    c = await devnetForTest({ blockTime: 3_600_000 });
+    c = await devnetForTest({ blockTime: 3_600_000, rateLimit: 0 });
     await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
   });
   after(() => c.close());
@@ -207,7 +207,7 @@ describe('with a block time, transactions wait in the pool', () => {
 });
 
 test('with --block-time a transaction that can no longer apply does not end the devnet', async () => {
-  const c = await devnetForTest({ blockTime: 100 });
+  const c = await devnetForTest({ blockTime: 100, rateLimit: 0 });
   await c.admin('account', { address: alice.address, balance: (10n * VLTR).toString() });
   await c.rpc('vltr_sendRawTransaction', [transfer(alice).raw]);
   await c.admin('account', { address: alice.address, balance: '1' });

@@ -7,7 +7,7 @@ import { loadVltrWallet, makeWallet, moduleMissing } from '../test-support/walle
 
 test('a transfer signed through vltrWallet is accepted and listed in history under its hash', { skip: moduleMissing }, async () => {
   const W = await loadVltrWallet();
-  const c = await devnetForTest({ faucet: 100n * 10n ** 18n });
+  const c = await devnetForTest({ faucet: 100n * 10n ** 18n, rateLimit: 0 });
   try {
     // The hex seed spells the extended seed: descriptor 01 00 00, then the 48-byte seed. The
     // oracle derives the same key (SHA-256 of the seed as ML-DSA-87's ξ) and address.

@@ -1,15 +1,16 @@
 // What an open wallet costs while nobody touches it: the page's 6-second refresh with 10 tokens listed and
-// 50 history entries, in the real program (the automation build, driven through WebKit's WebDriver)
-// against the devnet on the build's port. Counted at the devnet: requests per minute, by path and node
-// method. Measured in the page's engine, for each refresh with the requests and redrawing it starts
-// (history, token balances): its time from start to the last of them settled, and the page's main-thread
-// time meanwhile, read by a probe that posts itself messages back to back: what the window's turns of the
-// probe would have taken on an idle thread is time the thread was free; the rest went to the page's
-// tasks, style, layout and paint. (The engine's clock counts whole milliseconds, too coarse to time the
-// gaps one by one.)
+// 50 history entries (or --history N), in the real program (the automation build, driven through WebKit's
+// WebDriver) against the devnet on the build's port. Counted at the devnet, which admits 10 requests per
+// second from one client as the wallet server does: requests per minute, by path and node method, and those
+// refused for that limit. Measured in the page's engine, for each refresh with the requests and redrawing
+// it starts (history, token balances): its time from start to the last of them settled, and the page's
+// main-thread time meanwhile, read by a probe that posts itself messages back to back: what the window's
+// turns of the probe would have taken on an idle thread is time the thread was free; the rest went to the
+// page's tasks, style, layout and paint. (The engine's clock counts whole milliseconds, too coarse to time the
+// short gaps one by one.) The longest gap between two turns of the probe is the longest the page was held.
 // Figures only; it fails on nothing but a program that cannot be started or driven.
 //
-//   xvfb-run -a node bench/refresh.mjs [--program build/automation/veltranoma-wallet] [--seconds 60]
+//   xvfb-run -a node bench/refresh.mjs [--program build/automation/veltranoma-wallet] [--seconds 60] [--history 50]
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,7 +18,6 @@ import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { labelAddress } from '../tools/devnet/address.js';
 import { startDevnet } from '../tools/devnet/devnet.js';
-import { TokenContract } from '../tools/devnet/token.js';
 import { keystore, wallet as fixtureWallet } from '../tests/page/harness/keystores.js';
 import { startDriver } from '../tests/e2e/support/webdriver.js';
 import { watchDevnet } from '../tests/e2e/support/devnet-watch.js';
@@ -27,6 +27,7 @@ const { values: options } = parseArgs({
   options: {
     program: { type: 'string', default: `${root}build/automation/veltranoma-wallet` },
     seconds: { type: 'string', default: '60' },
+    history: { type: 'string', default: '50' },
   },
 });
 const seconds = Number(options.seconds);
@@ -35,7 +36,8 @@ if (!Number.isInteger(seconds) || seconds < 12) throw new Error(`--seconds must 
 const PORT = 7990; // the automation build's wallet server
 const PASSWORD = 'refresh bench';
 const TOKENS = 10;
-const HISTORY = 50;
+const HISTORY = Number(options.history);
+if (!Number.isInteger(HISTORY) || HISTORY < 1) throw new Error(`--history must be a whole number from 1: ${options.history}`);
 const UNIT = 10n ** 18n;
 
 const folder = mkdtempSync(join(tmpdir(), 'vltr-refresh-'));
@@ -56,10 +58,9 @@ try {
   // Nine more token contracts beside VTT, each holding some of the wallet's tokens.
   const tokens = [{ address: ledger.token.address, symbol: 'VTT', name: 'VltrTestToken', decimals: 18 }];
   for (let i = 1; i < TOKENS; i += 1) {
-    const address = labelAddress(`refresh bench token ${i}`);
-    const contract = new TokenContract({ address, symbol: `TK${i}`, name: `Bench token ${i}`, decimals: 6 + i });
-    ledger.contracts.set(address, contract);
-    tokens.push({ address, symbol: contract.symbol, name: contract.name, decimals: contract.decimals });
+    const token = { address: labelAddress(`refresh bench token ${i}`), symbol: `TK${i}`, name: `Bench token ${i}`, decimals: 6 + i };
+    ledger.addToken(token);
+    tokens.push(token);
   }
   // The faucet's grant is one entry of the history; the server lists the rest before it.
   const meOnChain = 'Q' + me.address.slice(1).toLowerCase();
@@ -68,9 +69,10 @@ try {
     from: i % 2 ? meOnChain : other,
     to: i % 2 ? other : meOnChain,
     value: '0x' + ((BigInt(i) + 1n) * UNIT / 7n).toString(16),
-    block: 1000 - i,
+    block: HISTORY + 1000 - i,
     time: 1_700_000_000 + (HISTORY - i) * 60,
-    status: i % 9 ? 'success' : 'failed',
+    // Only a failure is marked, so that 20,000 entries stay within the page's 8 MiB answer limit.
+    ...(i % 9 ? {} : { status: 'failed' }),
   }));
   devnet.knobs.update({ history: { entries } });
 
@@ -93,10 +95,14 @@ try {
   // The probe and the wrapped refresh: each refresh's window runs until the history and token passes it
   // started have settled.
   await s.execute(`
-    const bench = { refreshes: [], running: true, ticks: 0, since: performance.now() };
+    const bench = { refreshes: [], running: true, ticks: 0, since: performance.now(), lastTick: performance.now(), longest: 0, worst: 0 };
     window.__bench = bench;
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
+      const now = performance.now();
+      bench.longest = Math.max(bench.longest, now - bench.lastTick);
+      bench.worst = Math.max(bench.worst, now - bench.lastTick);
+      bench.lastTick = now;
       bench.ticks += 1;
       if (bench.running) channel.port2.postMessage(0);
     };
@@ -115,6 +121,7 @@ try {
       const start = performance.now();
       const ticks = bench.ticks;
       const tokAt = state.tokAt;
+      bench.longest = 0;
       const follow = [];
       started = follow;
       try {
@@ -125,23 +132,31 @@ try {
         return result;
       } finally {
         started = null;
-        bench.refreshes.push({ start, end: performance.now(), turns: bench.ticks - ticks, tokens: state.tokAt !== tokAt });
+        bench.refreshes.push({ start, end: performance.now(), turns: bench.ticks - ticks, tokens: state.tokAt !== tokAt, longest: bench.longest });
       }
     };`);
   // A first refresh through the wrapper starts the counted minute.
   await waitUntil('a refresh through the wrapper', () => s.execute('return window.__bench.refreshes.length > 0'), 20_000);
+  await s.execute('window.__bench.worst = 0');
   const watch = watchDevnet(devnet);
+  // The devnet admits 10 requests per second from one client, as the wallet server does.
+  let overLimit = 0;
+  const onRequest = (req, res) => res.on('finish', () => {
+    if (res.statusCode === 429) overLimit += 1;
+  });
+  devnet.server.on('request', onRequest);
   const began = Date.now();
   await sleep(seconds * 1000);
   const elapsed = (Date.now() - began) / 1000;
   watch.stop();
+  devnet.server.off('request', onRequest);
   const page = await s.execute(`window.__bench.running = false; return window.__bench`);
 
   const perMinute = (n) => (n * 60 / elapsed).toFixed(1);
   const byKey = (list, key) => Object.entries(list.reduce((m, x) => ({ ...m, [x[key]]: (m[x[key]] ?? 0) + 1 }), {}));
   console.log(`refresh while idle: ${TOKENS} tokens, ${HISTORY} history entries, ${elapsed.toFixed(0)} s ` +
     `(${cpus().length} CPUs, load ${loadavg()[0].toFixed(2)})`);
-  console.log(`requests at the devnet: ${perMinute(watch.requests.length)} per minute`);
+  console.log(`requests at the devnet: ${perMinute(watch.requests.length)} per minute, ${overLimit} refused for the rate limit`);
   for (const [path, n] of byKey(watch.requests, 'path')) console.log(`  ${path.padEnd(14)} ${perMinute(n)} per minute`);
   for (const [method, n] of byKey(watch.calls, 'method')) console.log(`    ${method.padEnd(26)} ${perMinute(n)} per minute`);
 
@@ -150,7 +165,8 @@ try {
   const idleMs = page.refreshes.at(-1).end - page.since - page.refreshes.reduce((sum, r) => sum + r.end - r.start, 0);
   const idleTurns = page.ticks - page.refreshes.reduce((sum, r) => sum + r.turns, 0);
   const turnMs = idleMs / idleTurns;
-  console.log(`probe: ${(turnMs * 1000).toFixed(0)} µs per turn while idle (the page's clock counts whole ms)`);
+  console.log(`probe: ${(turnMs * 1000).toFixed(0)} µs per turn while idle (the page's clock counts whole ms); ` +
+    `longest stall in the counted time ${page.worst.toFixed(0)} ms`);
   const busy = (r) => Math.max(0, r.end - r.start - r.turns * turnMs);
   for (const [label, list] of [['every refresh', windows], ['with a token pass', windows.filter((r) => r.tokens)],
     ['without', windows.filter((r) => !r.tokens)]]) {
@@ -159,7 +175,7 @@ try {
     const work = list.map(busy);
     console.log(`${label} (${list.length}): start to settled median ${median(spans).toFixed(1)} ms, max ` +
       `${Math.max(...spans).toFixed(1)} ms; main-thread time median ${median(work).toFixed(1)} ms, max ` +
-      `${Math.max(...work).toFixed(1)} ms`);
+      `${Math.max(...work).toFixed(1)} ms; longest stall ${Math.max(...list.map((r) => r.longest)).toFixed(0)} ms`);
   }
   await s.end().catch(() => {});
 } finally {

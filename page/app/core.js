@@ -56,11 +56,19 @@ function decimalMark() {
   return typeof LANG !== 'undefined' && LANG === 'vi' ? ',' : '.';
 }
 
+// Whole numbers grouped as the locale groups them (as toLocaleString does), with the format made once: a
+// long history shows thousands of amounts.
+let wholeFormatMade = { locale: null, format: null };
+function wholeFormat() {
+  if (wholeFormatMade.locale !== locale()) wholeFormatMade = { locale: locale(), format: new Intl.NumberFormat(locale()) };
+  return wholeFormatMade.format;
+}
+
 function fmtBase(amount, dec, digits) {
   const v = BigInt(amount);
   if (v < 0n) return '-' + fmtBase(-v, dec, digits);
   const base = 10n ** BigInt(dec);
-  const whole = (v / base).toLocaleString(locale());
+  const whole = wholeFormat().format(v / base);
   const cut = Math.min(digits, dec);
   const frac = dec > 0 ? (v % base).toString().padStart(dec, '0').slice(0, cut).replace(/0+$/, '') : '';
   return frac ? whole + decimalMark() + frac : whole;

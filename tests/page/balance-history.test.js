@@ -1,11 +1,12 @@
 // Balance, height and history in Chromium with the real module on the devnet: history items of every kind,
-// malformed server entries, the pending list merged and pruned, a failing history, failing or late node
-// requests, a node on another chain, and a page without an accepted network.
+// malformed server entries, the pending list merged and pruned, a failing history, a history redrawn only
+// when what it shows changes and a long one drawn in slices, failing or late node requests, a node on
+// another chain, and a page without an accepted network.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { wallet } from './harness/keystores.js';
-import { VLTR, historyRows, holdRpc, inPage, openUnlocked, pendingList, refreshNow, waitBalance } from './open-wallet.js';
+import { BURST, PASSWORD, VLTR, historyRows, holdRpc, inPage, openUnlocked, pendingList, refreshNow, waitBalance } from './open-wallet.js';
 
 const h = pageHarness();
 const SENDER = 'Q' + '9e'.repeat(64);
@@ -19,9 +20,10 @@ const HTTP_FAILURES = [/Failed to load resource: the server responded with a sta
 const shownTime = (seconds) => new Date(seconds * 1000).toLocaleString('en-US').replace(/\s/g, ' ');
 const blanks = (text) => text.replace(/\s/g, ' ');
 
+// The tests' steps load the history and refresh back to back: the server's rate limit is off.
 async function openWith(t, { me, storage, history, devnet, allowErrors, beforeUnlock, clock } = {}) {
   const w = await openUnlocked(h, t, {
-    me, storage, devnet, allowErrors, clock,
+    me, storage, devnet: { ...BURST, ...devnet }, allowErrors, clock,
     beforeUnlock: async (w) => {
       await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString(), tokens: '0' });
       if (history) await w.net.admin('knobs', { history });
@@ -110,6 +112,96 @@ test('a failing history keeps showing the pending records; an answer without txs
     assert.equal(await w.text('histInfo'), 'Reading the chain (up to block )…', raw);
     assert.equal(await w.text('hist'), 'No transactions yet.', raw);
   }
+});
+
+test('the history is redrawn only when what it shows has changed', { skip }, async (t) => {
+  const me = await wallet();
+  const entry = (n, over = {}) => ({ hash: hash(n), from: SENDER, to: me.address, value: '0x1', block: n, time: TIME, ...over });
+  const key = `vltr.pending.79791.${me.address.toLowerCase()}`;
+  const w = await openWith(t, { me, history: { entries: [entry(2), entry(1)] }, clock: true });
+  await w.until('the history', async () => (await historyRows(w)).length === 2);
+  await w.pauseClock();
+  await inPage(w, 'loadHistory()');
+  // A mark on the first row tells whether the list was drawn again.
+  const mark = () => inPage(w, 'document.querySelector("#hist > li").dataset.mark = "kept"');
+  const kept = () => inPage(w, 'document.querySelector("#hist > li").dataset.mark === "kept"');
+  const titles = async () => (await historyRows(w)).map((r) => r.title);
+  const token = await tokenAddress();
+  const rows = [
+    { name: 'nothing changed', change: async () => {}, redrawn: false },
+    { name: 'a new entry', change: () => w.net.admin('knobs', { history: { entries: [entry(3), entry(2), entry(1)] } }), redrawn: true },
+    { name: 'a pending record', redrawn: true, change: () => inPage(w, `localStorage.setItem('${key}',
+      '${JSON.stringify([{ hash: hash(0xd1), from: me.address, to: OTHER, value: '0x1', time: Date.now() }])}')`) },
+    { name: 'the same again', change: async () => {}, redrawn: false },
+    // An entry that calls a listed token reads "Contract call" once the token is listed.
+    { name: 'the token list', redrawn: true, change: async () => {
+      await w.net.admin('knobs', { history: { entries: [entry(4, { from: me.address, to: OTHER, value: '0x0' })] } });
+      await inPage(w, 'loadHistory()');
+      await inPage(w, `localStorage.setItem('vltr.tokens.79791', '${JSON.stringify([{ address: OTHER, symbol: 'OTH', name: '', decimals: 0 }])}')`);
+      await mark();
+    } },
+    { name: 'a lock, and the same wallet opened again', redrawn: true, change: async () => {
+      await w.page.click('#btnLock');
+      await w.waitView('vUnlock');
+      await w.page.fill('#unlockPw', PASSWORD);
+      await w.page.click('#btnUnlock');
+      await w.page.clock.runFor(100); // the unlock waits 30 ms for its busy label to be painted
+      await w.waitView('vMain');
+      await w.until('the history after the unlock', async () => (await historyRows(w)).length === 2);
+      await inPage(w, 'document.querySelector("#hist > li").dataset.mark = "kept"');
+      await inPage(w, '$("hist").replaceChildren()');
+    } },
+  ];
+  const seen = [];
+  for (const row of rows) {
+    await mark();
+    await row.change();
+    await inPage(w, 'loadHistory()');
+    seen.push([row.name, !(await kept())]);
+  }
+  assert.deepEqual(seen, rows.map((r) => [r.name, r.redrawn]));
+  assert.deepEqual(await titles(), [`Sent to ${shortOf(OTHER)}`, 'Contract call (OTH)']);
+});
+
+test('a long history is built in slices while the old list stays shown, then shown whole; a lock stops it', { skip }, async (t) => {
+  const me = await wallet();
+  const entries = (first) => Array.from({ length: 5000 }, (_, i) => ({
+    hash: hash(first + i), from: SENDER, to: me.address, value: '0x' + (first + i).toString(16), block: first + i, time: TIME }));
+  const w = await openWith(t, { me, history: { entries: entries(1) } });
+  const firstRows = () => inPage(w, `[...document.querySelectorAll('#hist > li')].map((li) => li.querySelector('.muted').textContent.split(' · ')[0])`);
+  await w.until('the first history', async () => (await firstRows()).length === 5000);
+  // A probe counts the page's turns; each row built notes the turn it was built in and the list's first row
+  // at that moment.
+  await inPage(w, `(() => {
+    window.__turn = 0;
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => { window.__turn++; channel.port2.postMessage(null); };
+    channel.port2.postMessage(null);
+    window.__built = [];
+    const build = historyItem;
+    historyItem = (...args) => {
+      __built.push([__turn, document.querySelector('#hist > li .muted').textContent.split(' · ')[0]]);
+      return build(...args);
+    };
+  })()`);
+  await w.net.admin('knobs', { history: { entries: entries(100000) } });
+  await inPage(w, 'loadHistory()');
+  const built = await inPage(w, '__built');
+  assert.equal(built.length, 5000);
+  assert.ok(built.at(-1)[0] > built[0][0], 'the page\'s other work ran while the rows were built');
+  assert.deepEqual([...new Set(built.map(([, first]) => first))], ['Block 1'], 'the old list shown meanwhile');
+  const shown = await firstRows();
+  assert.equal(shown.length, 5000, 'no row of the old list left');
+  assert.deepEqual([shown[0], shown[1], shown[4999]], ['Block 100000', 'Block 100001', 'Block 104999']);
+
+  // A lock while the rows are built: the list stays empty.
+  await w.net.admin('knobs', { history: { entries: entries(200000) } });
+  await inPage(w, '__built = []');
+  const drawn = inPage(w, 'loadHistory()');
+  await w.page.waitForFunction(() => window.__built.length > 0);
+  await w.page.click('#btnLock');
+  await drawn;
+  assert.equal(await inPage(w, 'document.querySelectorAll("#hist > li").length'), 0);
 });
 
 // The tests that change the node between their own refreshes stop the page's clock, and with it the refresh

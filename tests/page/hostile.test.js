@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { keystore, wallet } from './harness/keystores.js';
-import { VLTR, cancelDialog, dialog, fillSend, historyRows, holdRpc, inPage, openUnlocked, reviewOutcome } from './open-wallet.js';
+import { BURST, VLTR, cancelDialog, dialog, fillSend, historyRows, holdRpc, inPage, openUnlocked, reviewOutcome } from './open-wallet.js';
 
 const h = pageHarness();
 const SENDER = 'Q' + '9e'.repeat(64);
@@ -13,8 +13,10 @@ const OTHER = 'Q' + '4c'.repeat(64);
 const PASSWORD = 'hostile pw 8';
 
 /** A page with a wallet holding 10 VLTR and 1000 VTT, unlocked, its balance shown. */
+// The tests' steps send requests back to back: the server's rate limit is off.
 async function openFunded(t, options = {}) {
   const w = await openUnlocked(h, t, {
+    devnet: BURST,
     ...options,
     beforeUnlock: async (w) => {
       await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString(), tokens: (1000n * VLTR).toString() });

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
 import { decryptSeed, wallet } from './harness/keystores.js';
 import { PASSWORD, fixtureWallets, heldPhrase, listWords, openWalletA, submitUnlock } from './flows.js';
+import { BURST } from './open-wallet.js';
 
 const h = pageHarness();
 
@@ -167,7 +168,8 @@ test('a lock that lands while an unlock waits for the keystore wipes the key and
 });
 
 test('auto-lock: 15 idle minutes lock the wallet; a mouse move restarts them, the wheel does not', { skip }, async (t) => {
-  const { w } = await openWalletA(h, t, { clock: true });
+  // Fast-forwarding 15 minutes fires 150 refreshes at once.
+  const { w } = await openWalletA(h, t, { clock: true, devnet: BURST });
   await w.pauseClock();
   const { page } = w;
   const minutes = (m) => page.clock.fastForward(Math.round(m * 60000));

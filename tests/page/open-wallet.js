@@ -5,6 +5,8 @@ import { keystore, wallet } from './harness/keystores.js';
 
 export const VLTR = 10n ** 18n;
 export const PASSWORD = 'correct horse 8';
+/** Devnet settings of a test whose own steps send requests back to back: the server's rate limit off. */
+export const BURST = { rateLimit: 0 };
 
 /**
  * Opens the page on a fresh devnet with a stored wallet and unlocks it; `w.me` is that wallet.

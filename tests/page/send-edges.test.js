@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
-import { VLTR, cancelDialog, fillSend, inPage, openUnlocked, refreshNow, reviewOutcome, setFees, waitBalance } from './open-wallet.js';
+import { BURST, VLTR, cancelDialog, fillSend, inPage, openUnlocked, refreshNow, reviewOutcome, setFees, waitBalance } from './open-wallet.js';
 
 const h = pageHarness();
 const OTHER = 'Q' + '7c'.repeat(64);
@@ -39,7 +39,7 @@ const ROWS = [
 const swapCase = (s) => s.replace(/[a-zA-Z]/g, (c) => (c === c.toLowerCase() ? c.toUpperCase() : c.toLowerCase()));
 
 test('coin review edges', { skip }, async (t) => {
-  const w = await openUnlocked(h, t);
+  const w = await openUnlocked(h, t, { devnet: BURST });
   let balance = null;
   const failures = [];
   for (const row of ROWS) {
@@ -76,7 +76,7 @@ test('coin review edges', { skip }, async (t) => {
 });
 
 test('Max: balance minus the fee of a 1-planck transfer, to the typed recipient or to oneself', { skip }, async (t) => {
-  const w = await openUnlocked(h, t);
+  const w = await openUnlocked(h, t, { devnet: BURST });
   await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString() });
   await waitBalance(w, 10n * VLTR);
   const estimates = () => w.rpcCalls.filter((c) => c.method === 'vltr_estimateGas').map((c) => c.params[0]);
@@ -99,6 +99,7 @@ test('Max: balance minus the fee of a 1-planck transfer, to the typed recipient 
 
 test('before the first balance: Max says the balance is too low, the review says it is insufficient', { skip }, async (t) => {
   const w = await openUnlocked(h, t, {
+    devnet: BURST,
     allowErrors: [/Failed to load resource: the server responded with a status of 502/],
     beforeUnlock: async (w) => {
       await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString() });

@@ -12,7 +12,8 @@ const h = pageHarness();
 const OTHER = 'Q' + '5a'.repeat(64);
 const shortOf = (a) => `${a.slice(0, 10)}…${a.slice(-8)}`;
 // Transactions wait in the pool until the test mines them, so that "Waiting for a block" can be seen.
-const DEVNET = { faucet: 100n * VLTR, faucetTokens: 1000n * VLTR, blockTime: 3600000, explorer: 'https://explorer.example/' };
+// Its steps send requests back to back, faster than any page does: the server's limit is off, by name.
+const DEVNET = { rateLimit: 0, faucet: 100n * VLTR, faucetTokens: 1000n * VLTR, blockTime: 3600000, explorer: 'https://explorer.example/' };
 
 test('faucet coins, then a coin send from the dialog to the history', { skip }, async (t) => {
   const w = await openUnlocked(h, t, { devnet: DEVNET });

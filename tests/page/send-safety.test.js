@@ -12,7 +12,8 @@ import {
 
 const h = pageHarness();
 const OTHER = 'Q' + '6b'.repeat(64);
-const DEVNET = { faucet: 100n * VLTR, faucetTokens: 1000n * VLTR, blockTime: 3600000 };
+// Its steps send requests back to back, faster than any page does: the server's limit is off, by name.
+const DEVNET = { rateLimit: 0, faucet: 100n * VLTR, faucetTokens: 1000n * VLTR, blockTime: 3600000 };
 // Chromium reports a failed request on the console.
 const LOST_ANSWER = [/Failed to load resource: (net::ERR_\w+|the server responded with a status of 502)/];
 

@@ -6,16 +6,17 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { canonicalAddress, labelAddress } from '../../tools/devnet/address.js';
 import { pageHarness, skip } from './harness/index.js';
-import { VLTR, cancelDialog, dialog, fillSend, inPage, openUnlocked, refreshNow, reviewOutcome, waitBalance } from './open-wallet.js';
+import { BURST, VLTR, cancelDialog, dialog, fillSend, inPage, openUnlocked, refreshNow, reviewOutcome, waitBalance } from './open-wallet.js';
 
 const h = pageHarness();
 const OTHER = 'Q' + '8d'.repeat(64);
 const swapCase = (s) => s.replace(/[a-zA-Z]/g, (c) => (c === c.toLowerCase() ? c.toUpperCase() : c.toLowerCase()));
 const FEE_SUSPICIOUS = 'The network asked for an unusually large fee. Not sending for safety.';
 
-/** A wallet with 10 VLTR and 1000 VTT, its token list read. */
+/** A wallet with 10 VLTR and 1000 VTT, its token list read; the tests' steps send requests back to back. */
 async function openWithTokens(t, options = {}) {
   const w = await openUnlocked(h, t, {
+    devnet: BURST,
     ...options,
     beforeUnlock: async (w) => {
       await w.net.admin('account', { address: w.me.address, balance: (10n * VLTR).toString(), tokens: (1000n * VLTR).toString() });

@@ -57,9 +57,9 @@ export class Ledger {
    * One more token contract at `address`, {address, symbol, name, decimals}, for tests that need several;
    * its balances start empty. Kept in the state file beside the sample token.
    */
-  addToken(spec) {
-    if (this.contracts.has(spec.address)) throw new Error(`a contract is already at ${spec.address}`);
-    const contract = new TokenContract({ address: spec.address, symbol: spec.symbol, name: spec.name, decimals: spec.decimals });
+  addToken(token) {
+    if (this.contracts.has(token.address)) throw new Error(`a contract is already at ${token.address}`);
+    const contract = new TokenContract({ address: token.address, symbol: token.symbol, name: token.name, decimals: token.decimals });
     this.contracts.set(contract.address, contract);
     this.onChange();
     return contract;

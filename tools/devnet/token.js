@@ -1,5 +1,5 @@
 // A token contract of the devnet (the sample "VTT" / "VltrTestToken", and any a test adds), answering
-// balanceOf, decimals, symbol, name and transfer in 64-byte words (Parts 1.107, 1.108). State: the token balances.
+// balanceOf, decimals, symbol, name and transfer in the contract ABI's 64-byte words. State: the token balances.
 import { argWord, boolWord, selector, stringOutput, uintWord, wordToAddress, wordToUint } from './abi-words.js';
 import { toHex } from './hex.js';
 import { reverted } from './rpc-error.js';

@@ -3,8 +3,13 @@
 # the display session the display tests use. The wallet is the automation build's program.
 #   tests/e2e/run.sh [PROGRAM]     (default build/automation/veltranoma-wallet)
 # Pictures of every view and dialog are kept in build/automation/tests/e2e/artifacts/.
+# The suite's devnet listens on 127.0.0.1:7990, the wallet server built into the automation build's page:
+# where the machine allows it, the whole suite runs in a network of its own, where that port is free
+# whatever else runs on the machine (another run of the suite included).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/private_network.sh"
+enter_private_network "$@"
 VLTR_E2E_PROGRAM=$(realpath "${1:-$here/../../build/automation/veltranoma-wallet}")
 export VLTR_E2E_PROGRAM
 

@@ -10,8 +10,11 @@
 #     stand-in installer starts with the one argument --passive in a session of its own, with standard
 #     input, output and error as its only descriptors, and the program
 #     ends with exit code 0, having written nothing to its error stream.
-# Exit code 77 (skipped) when the X tools are missing.
+# Exit code 77 (skipped) when the X tools are missing. The update server listens on the port built into the
+# program; where the machine allows it, the test runs in a network of its own, where that port is free.
 set -euo pipefail
+source "$(dirname "$0")/../../support/private_network.sh"
+enter_private_network "$@"
 program=$1
 installer=$2
 port=$3

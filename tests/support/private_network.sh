@@ -18,6 +18,6 @@ enter_private_network() {
   if unshare --net true 2>/dev/null; then
     VLTR_PRIVATE_NETWORK=$$ exec unshare --net -- "$BASH" "$0" "$@"
   fi
-  echo "$(basename "$0"): no network namespace of its own here (that needs root): it runs in this machine's" \
+  echo "$(basename "$0"): no network namespace of its own here (making one needs root): it runs in this machine's" \
     "network, where anything else listening on the loopback ports it uses makes it fail" >&2
 }

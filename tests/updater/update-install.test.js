@@ -196,7 +196,7 @@ describe('install against a local HTTPS server', () => {
       };
     }, { maxPackageBytes: installer.length, timeLimitMs: 15000 }, `download: the answer is larger than ${installer.length} bytes`],
     ['a server that stalls past the time limit', () => ({ signature: signedWell(installer), packageRoute: answer.stall(installer.subarray(0, 100)) }),
-      { timeLimitMs: 1500 }, 'download: Operation timed out after 15'],
+      { timeLimitMs: 1500 }, 'download: Operation timed out after '],
     ['a Windows program', () => {
       const windows = Buffer.concat([Buffer.from('MZ'), installer.subarray(2)]);
       return { signature: signedWell(windows), packageRoute: answer.bytes(windows) };
@@ -225,6 +225,12 @@ describe('install against a local HTTPS server', () => {
         assert.equal(refused.busy, false, 'UPDATE_BUSY is cleared');
         assert.equal(refused.keystore_held, false);
         if (name.includes('without a length')) assert.ok(Date.now() - started < 5000, 'fails without waiting for the rest');
+        if (name.includes('stalls')) {
+          // The time the transfer took, as curl measured it: the limit of 1.5 s ended it, not the default
+          // 20 s; on a busy machine it may be noticed late.
+          const ms = Number(/after (\d+) milliseconds/.exec(refused.reply)?.[1]);
+          assert.ok(ms >= 1500 && ms < 15000, refused.reply);
+        }
         assert.equal(existsSync(s.record), false, 'no installer ran');
         assert.deepEqual(installerFolders(s.work), [], 'no installer was written');
 

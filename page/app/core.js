@@ -22,6 +22,12 @@ const PLANCK = 10n ** 18n;
 const REQUEST_LIMIT_MS = 20000;
 // Nothing the wallet server legitimately answers comes near this; a larger answer is refused unread.
 const RESPONSE_LIMIT_BYTES = 8 * 1024 * 1024;
+// The wallet server admits 10 requests per second from one client and refuses the rest. Refreshes can
+// overlap (the timer's, one after a send, one after a network change), so every request of the page waits
+// its turn: at most this many begin in any window of SERVER_WINDOW_MS, a second with a margin for the
+// requests' differing times on the way.
+const SERVER_REQUESTS_PER_WINDOW = 10;
+const SERVER_WINDOW_MS = 1100;
 
 const $ = (id) => document.getElementById(id);
 
@@ -140,10 +146,33 @@ function parseUnits(text, dec) {
 
 // ---- The wallet server.
 
-// One request with the page's time and size limits; resolves with the status and the body's text. A
-// request that runs out of time fails as a failed answer does, not as a connection that could not be made:
-// only a request that could not be sent at all says that the machine is offline.
+// When the latest requests to the wallet server began (the page's monotonic clock), oldest first, and the
+// last turn handed out: turns are taken in the order they were asked for.
+const serverStarts = [];
+let serverTurns = Promise.resolve();
+
+// Resolves when a request to the wallet server may begin within the server's rate limit.
+function serverTurn() {
+  const turn = serverTurns.then(async () => {
+    for (;;) {
+      const now = performance.now();
+      while (serverStarts.length && now - serverStarts[0] >= SERVER_WINDOW_MS) serverStarts.shift();
+      if (serverStarts.length < SERVER_REQUESTS_PER_WINDOW) {
+        serverStarts.push(now);
+        return;
+      }
+      await new Promise((resolve) => setTimeout(resolve, SERVER_WINDOW_MS - (now - serverStarts[0])));
+    }
+  });
+  serverTurns = turn;
+  return turn;
+}
+
+// One request with the page's time and size limits, begun in its turn; resolves with the status and the
+// body's text. A request that runs out of time fails as a failed answer does, not as a connection that
+// could not be made: only a request that could not be sent at all says that the machine is offline.
 async function fetchLimited(url, options = {}) {
+  await serverTurn();
   const abort = new AbortController();
   let timedOut = false;
   const timer = setTimeout(() => {

@@ -6,9 +6,10 @@ const TOKENS_MAX = 10;
 // The wallet server admits 10 requests per second from one client, so balances are not read at every
 // refresh.
 const TOKENS_REFRESH_MS = 30000;
-// Token reads are spaced by this much, at most 4 in any second, whichever pass asks: a refresh's own 4
-// requests (3 node calls and the history) and a configuration load (2) stay within the server's 10 with
-// them. Ten reads take 2.25 s, well within the 6 s between refreshes.
+// Token reads are spaced by this much, at most 4 in any second, whichever pass asks, so that a pass leaves
+// the rest of the server's 10 a second to a refresh's own 4 requests (3 node calls and the history) and a
+// configuration load (2), which are never held back by it (every request also waits its turn under the
+// limit itself: fetchLimited). Ten reads take 2.25 s, well within the 6 s between refreshes.
 const TOKEN_READ_GAP_MS = 250;
 const MAX_TOKEN_GAS = 300000n;
 const SYMBOL_RE = /^[A-Za-z0-9._-]{1,11}$/;

@@ -121,7 +121,8 @@ test('the history is redrawn only when what it shows has changed', { skip }, asy
   const w = await openWith(t, { me, history: { entries: [entry(2), entry(1)] }, clock: true });
   await w.until('the history', async () => (await historyRows(w)).length === 2);
   await w.pauseClock();
-  await inPage(w, 'loadHistory()');
+  const loadHistoryInTurn = () => w.evaluateInTurn('loadHistory()');
+  await loadHistoryInTurn();
   // A mark on the first row tells whether the list was drawn again.
   const mark = () => inPage(w, 'document.querySelector("#hist > li").dataset.mark = "kept"');
   const kept = () => inPage(w, 'document.querySelector("#hist > li").dataset.mark === "kept"');
@@ -136,7 +137,7 @@ test('the history is redrawn only when what it shows has changed', { skip }, asy
     // An entry that calls a listed token reads "Contract call" once the token is listed.
     { name: 'the token list', redrawn: true, change: async () => {
       await w.net.admin('knobs', { history: { entries: [entry(4, { from: me.address, to: OTHER, value: '0x0' })] } });
-      await inPage(w, 'loadHistory()');
+      await loadHistoryInTurn();
       await inPage(w, `localStorage.setItem('vltr.tokens.79791', '${JSON.stringify([{ address: OTHER, symbol: 'OTH', name: '', decimals: 0 }])}')`);
       await mark();
     } },
@@ -147,7 +148,7 @@ test('the history is redrawn only when what it shows has changed', { skip }, asy
       await w.page.click('#btnUnlock');
       await w.page.clock.runFor(100); // the unlock waits 30 ms for its busy label to be painted
       await w.waitView('vMain');
-      await w.until('the history after the unlock', async () => (await historyRows(w)).length === 2);
+      await w.untilInTurn('the history after the unlock', async () => (await historyRows(w)).length === 2);
       await inPage(w, 'document.querySelector("#hist > li").dataset.mark = "kept"');
       await inPage(w, '$("hist").replaceChildren()');
     } },
@@ -156,7 +157,7 @@ test('the history is redrawn only when what it shows has changed', { skip }, asy
   for (const row of rows) {
     await mark();
     await row.change();
-    await inPage(w, 'loadHistory()');
+    await loadHistoryInTurn();
     seen.push([row.name, !(await kept())]);
   }
   assert.deepEqual(seen, rows.map((r) => [r.name, r.redrawn]));
@@ -224,7 +225,7 @@ test('one failing node request leaves every figure as it was, an unreadable answ
     assert.equal(await w.text('bal'), '10', method);
     assert.equal(await w.text('netHeight'), height, method);
     assert.equal(await inPage(w, 'String(state.balance)'), String(10n * VLTR), method);
-    await w.until('the history request', async () => histories.length > historyBefore);
+    await w.untilInTurn('the history request', async () => histories.length > historyBefore);
     await w.net.admin('reset');
   }
   // An answer that is no quantity counts as a failure too, and stops where it is read: chain ID first, then
@@ -251,7 +252,7 @@ test('a lock while the three requests wait writes nothing', { skip }, async (t) 
   await refreshNow(w);
   await w.net.admin('account', { address: w.me.address, balance: (20n * VLTR).toString() });
   const balance = await holdRpc(w, 'vltr_getBalance');
-  const pending = inPage(w, 'refresh()');
+  const pending = w.evaluateInTurn('refresh()');
   await w.until('the balance request', () => balance.reached());
   await w.page.click('#btnLock');
   await w.waitView('vUnlock');
@@ -276,8 +277,8 @@ test('a node on another chain: nothing is updated, at most one configuration rel
   await w.net.admin('knobs', { config: { override: { chainId: 79791 } } });
   const historyBefore = histories.length;
   await refreshNow(w);
-  await w.until('the reload', async () => configLoads.length === 1);
-  await w.waitText('netName', 'Cannot reach node: chain ID mismatch');
+  await w.untilInTurn('the reload', async () => configLoads.length === 1);
+  await w.untilInTurn('the mismatch', async () => (await w.text('netName')) === 'Cannot reach node: chain ID mismatch');
   await refreshNow(w); // as the timer would, 6 s later: no second reload yet
   await new Promise((r) => setTimeout(r, 300));
   assert.equal(configLoads.length, 1);
@@ -285,7 +286,7 @@ test('a node on another chain: nothing is updated, at most one configuration rel
   assert.equal(histories.length, historyBefore, 'no history load on a mismatch');
   await inPage(w, 'state.netReloadAt -= 10001'); // 12 s after the first
   await refreshNow(w);
-  await w.until('the second reload', async () => configLoads.length === 2);
+  await w.untilInTurn('the second reload', async () => configLoads.length === 2);
   assert.equal(await inPage(w, 'state.chainId'), '79791', 'the accepted chain stays');
 });
 

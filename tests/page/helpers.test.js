@@ -401,7 +401,7 @@ test('rpc: the request it sends, and how each kind of answer resolves or fails',
   }
 });
 
-test('rpc fails like a failed connection when the server does not answer within the page\'s time limit', { skip }, async () => {
+test('rpc fails, not as a call the node refused, when the server does not answer within the page\'s time limit', { skip }, async () => {
   const server = await rpcServer(['stall']);
   // The page's timers, with the request limit shortened to 100 ms so that the test need not wait 20 s.
   const delays = [];

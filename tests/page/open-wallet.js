@@ -72,7 +72,7 @@ export function inPage(w, expression) {
 
 /** One refresh as the 6-second timer would start it, awaited. */
 export async function refreshNow(w) {
-  await inPage(w, 'refresh()');
+  await w.evaluateInTurn('refresh()');
 }
 
 /** Waits until the page holds this balance (planck) after its refreshes. */

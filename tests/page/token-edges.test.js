@@ -177,7 +177,7 @@ test('ten listed tokens: every balance pass reads all ten within the server\'s 1
   const refused = [];
   const reads = [];
   let contracts;
-  // Each pass reads balances set just before it: 100 to 109, then 200 to 209.
+  // Each pass reads balances set just before it: 100 to 109, then 200 to 209, then 300 to 309.
   const setBalances = (pass, owner) => contracts.forEach((c, i) => c.setBalance(canonicalAddress(owner), BigInt(pass * 100 + i)));
   const w = await openUnlocked(h, t, {
     storage: { 'vltr.tokens.79791': JSON.stringify(ten) },
@@ -194,12 +194,14 @@ test('ten listed tokens: every balance pass reads all ten within the server\'s 1
     },
   });
   const balances = () => w.page.evaluate(() => [...document.querySelectorAll('#tokens .amt')].map((e) => e.textContent));
-  // The first pass starts as the wallet opens, the second as the timer's refresh would 30 s later.
-  for (const pass of [1, 2]) {
-    if (pass === 2) {
-      setBalances(2, w.me.address);
+  // The first pass starts as the wallet opens, the second as the timer's refresh would 30 s later, the third
+  // with refreshes that overlap (the timer's, one after a send and one after a network change at once).
+  const startPass = { 2: 'state.tokAt = 0, refresh()', 3: 'state.tokAt = 0, refresh(), refresh(), refresh()' };
+  for (const pass of [1, 2, 3]) {
+    if (pass > 1) {
+      setBalances(pass, w.me.address);
       reads.push(w.rpcCalls.length);
-      await inPage(w, 'state.tokAt = 0, refresh()');
+      await inPage(w, startPass[pass]);
     }
     const expected = ten.map((tk, i) => String(pass * 100 + i));
     await w.until(`pass ${pass}`, async () => JSON.stringify(await balances()) === JSON.stringify(expected) ||

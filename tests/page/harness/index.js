@@ -102,6 +102,7 @@ export async function openWallet(browser, t, options = {}) {
     if (options.clock === 'paused') await pauseClock(page);
     await page.goto(server.url);
     const w = new WalletPage({ page, context, shell, net, server, settings, errors, serverRequests });
+    w.clockPaused = options.clock === 'paused';
     if (options.firstView !== false) await w.waitView(options.keystore ? 'vUnlock' : 'vWelcome');
     t.after(async () => {
       try {
@@ -164,8 +165,35 @@ export class WalletPage {
   }
 
   /** Stops the page's clock (installed with `clock: true`), which only the test moves on from then on. */
-  pauseClock() {
-    return pauseClock(this.page);
+  async pauseClock() {
+    await pauseClock(this.page);
+    this.clockPaused = true;
+  }
+
+  /**
+   * Evaluates an expression among the page's globals and returns its value once it has settled. The page's
+   * requests wait their turn under the server's rate limit by the page's clock: while that clock is paused,
+   * it is moved on in small steps for as long as the expression is still pending.
+   */
+  async evaluateInTurn(expression) {
+    let settled = false;
+    const result = this.page.evaluate(expression).finally(() => {
+      settled = true;
+    });
+    while (this.clockPaused) {
+      await Promise.race([result.catch(() => {}), new Promise((r) => setTimeout(r, 50))]);
+      if (settled) break;
+      await this.page.clock.runFor(100);
+    }
+    return result;
+  }
+
+  /** As `until`, moving a paused clock on between polls for the page's requests that wait their turn. */
+  untilInTurn(what, predicate, timeout = DEADLINE) {
+    return this.until(what, async () => {
+      if (this.clockPaused) await this.page.clock.runFor(100);
+      return predicate();
+    }, timeout);
   }
 
   /**

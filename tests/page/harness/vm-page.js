@@ -16,7 +16,7 @@ import { root } from './page-build.js';
  */
 export function pageContext({ pageDir, desktop, shell, wallet, setTimeout: timer = setTimeout }) {
   const sandbox = {
-    console, fetch, AbortController, TextDecoder, TextEncoder, URL, URLSearchParams,
+    console, fetch, AbortController, TextDecoder, TextEncoder, URL, URLSearchParams, performance,
     setTimeout: timer, clearTimeout, vltrWallet: wallet,
   };
   if (shell) sandbox.__SHELL__ = shell;

@@ -8,7 +8,8 @@
 // turns of the probe would have taken on an idle thread is time the thread was free; the rest went to the
 // page's tasks, style, layout and paint. (The engine's clock counts whole milliseconds, too coarse to time the
 // short gaps one by one.) The longest gap between two turns of the probe is the longest the page was held.
-// Figures only; it fails on nothing but a program that cannot be started or driven.
+// Then a new entry arrives three times: the main-thread time and the longest stall of the refreshes that
+// redraw the list. Figures only; it fails on nothing but a program that cannot be started or driven.
 //
 //   xvfb-run -a node bench/refresh.mjs [--program build/automation/veltranoma-wallet] [--seconds 60] [--history 50]
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -39,6 +40,8 @@ const TOKENS = 10;
 const HISTORY = Number(options.history);
 if (!Number.isInteger(HISTORY) || HISTORY < 1) throw new Error(`--history must be a whole number from 1: ${options.history}`);
 const UNIT = 10n ** 18n;
+// New entries that arrive after the counted time, one at a time.
+const CHANGES = 3;
 
 const folder = mkdtempSync(join(tmpdir(), 'vltr-refresh-'));
 const env = { ...process.env, NO_AT_BRIDGE: '1' };
@@ -87,10 +90,15 @@ try {
   for (const tk of tokens.slice(1)) devnet.ledger.contracts.get(tk.address).setBalance(meOnChain, 1234n * 10n ** BigInt(tk.decimals));
   await s.type('#unlockPw', PASSWORD);
   await s.click('#btnUnlock');
-  const shown = () => s.execute(`return [document.querySelectorAll('#hist li').length,
-    [...document.querySelectorAll('#tokens .amt')].filter((e) => e.textContent !== '…').length]`);
+  // The list is drawn once its first row shows the newest entry (a long list need not hold every row in
+  // the document).
+  const firstBlock = () => s.execute(`const muted = document.querySelector('#hist > li .muted');
+    return muted ? muted.textContent.split(' · ')[0] : ''`);
+  const shown = async () => [await firstBlock(),
+    await s.execute(`return [...document.querySelectorAll('#tokens .amt')].filter((e) => e.textContent !== '…').length`)];
+  const newest = HISTORY > 1 ? `Block ${HISTORY + 1000}` : '';
   await waitUntil('the open wallet with its history and tokens',
-    async () => JSON.stringify(await shown()) === JSON.stringify([HISTORY, TOKENS]), 60_000, shown);
+    async () => JSON.stringify(await shown()) === JSON.stringify([newest, TOKENS]), 120_000, shown);
 
   // The probe and the wrapped refresh: each refresh's window runs until the history and token passes it
   // started have settled.
@@ -150,7 +158,31 @@ try {
   const elapsed = (Date.now() - began) / 1000;
   watch.stop();
   devnet.server.off('request', onRequest);
-  const page = await s.execute(`window.__bench.running = false; return window.__bench`);
+  const page = await s.execute('return window.__bench');
+
+  // Then the history changes: a new entry arrives, CHANGES times, each shown by the next refresh. The
+  // refreshes under way from the change until the new first row shows hold the redraw; the engine lays out
+  // and paints the new list after the refresh has settled, so the time from the change until the list has
+  // been painted is measured too.
+  const changes = [];
+  const untilPainted = [];
+  let list = entries;
+  for (let n = 1; n <= CHANGES; n += 1) {
+    const block = HISTORY + 1000 + n;
+    list = [{ hash: '0x' + (0xfe00 + n).toString(16).padStart(64, '0'), from: other, to: meOnChain, value: '0x1', block,
+      time: 1_700_000_000 + (HISTORY + n) * 60 }, ...list];
+    const from = await s.execute('window.__bench.worst = 0; window.__bench.from = [performance.now(), window.__bench.ticks]; return performance.now()');
+    devnet.knobs.update({ history: { entries: list } });
+    await waitUntil(`the new entry ${n}`, async () => await firstBlock() === `Block ${block}`, 60_000, firstBlock);
+    const seen = await s.execute('return performance.now()');
+    await waitUntil('the redrawing refresh settled', () => s.execute(`return window.__bench.refreshes.some((r) => r.start >= ${seen})`), 20_000);
+    await s.painted();
+    untilPainted.push(await s.execute(`const b = window.__bench;
+      return { span: performance.now() - b.from[0], turns: b.ticks - b.from[1], longest: b.worst }`));
+    const refreshes = await s.execute('return window.__bench.refreshes');
+    changes.push(...refreshes.filter((r) => r.end >= from && r.start <= seen));
+  }
+  await s.execute('window.__bench.running = false');
 
   const perMinute = (n) => (n * 60 / elapsed).toFixed(1);
   const byKey = (list, key) => Object.entries(list.reduce((m, x) => ({ ...m, [x[key]]: (m[x[key]] ?? 0) + 1 }), {}));
@@ -177,6 +209,12 @@ try {
       `${Math.max(...spans).toFixed(1)} ms; main-thread time median ${median(work).toFixed(1)} ms, max ` +
       `${Math.max(...work).toFixed(1)} ms; longest stall ${Math.max(...list.map((r) => r.longest)).toFixed(0)} ms`);
   }
+  const work = changes.map(busy);
+  console.log(`history changed (${CHANGES} new entries, ${changes.length} refreshes under way): main-thread time ` +
+    `median ${median(work).toFixed(1)} ms, max ${Math.max(...work).toFixed(1)} ms; longest stall ` +
+    `${Math.max(...changes.map((r) => r.longest)).toFixed(0)} ms; from the change until painted: main-thread time ` +
+    `max ${Math.max(...untilPainted.map((p) => p.span - p.turns * turnMs)).toFixed(1)} ms, longest stall ` +
+    `${Math.max(...untilPainted.map((p) => p.longest)).toFixed(0)} ms`);
   await s.end().catch(() => {});
 } finally {
   if (driver) await driver.stop();

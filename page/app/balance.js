@@ -6,9 +6,6 @@ const NET_RELOAD_MS = 10000;
 // A pending record older than this is dropped: by then its transaction is in a block or lost.
 const PENDING_LIFE_MS = 3600000;
 const PENDING_MAX = 50;
-// A long history's rows are built a slice at a time, so that the page never stops answering for long: a
-// slice ends once building its rows took this long.
-const HISTORY_SLICE_MS = 15;
 
 // ---- The pending store: one list per accepted chain and wallet, newest first.
 
@@ -92,38 +89,42 @@ function historyEntry(x) {
   return { ...x, value };
 }
 
-// What the history list shows: the sources it was drawn from (the answer, the pending records, the wallet,
-// the token list and the explorer), and its first row and length, by which a list emptied elsewhere (a
-// lock) is told from it. Null while a draw is under way.
+// The last history answer read and what follows from it (its entries, their hashes in lower case, and the
+// note), kept so that an answer whose text is the one read before is not parsed and checked again: a long
+// history's answer holds megabytes, and the server sends the same one at nearly every refresh.
+let histRead = { text: null, entries: [], hashes: new Set(), note: '' };
+
+function readHistory(text) {
+  if (text === histRead.text) return histRead;
+  // Any JSON is an answer: one that is no object has no entries and does not say it is synced.
+  let answer = JSON.parse(text);
+  if (answer === null || typeof answer !== 'object') answer = {};
+  const entries = Array.isArray(answer.txs) ? answer.txs.map(historyEntry).filter((x) => x !== null) : [];
+  const note = answer.synced ? '' : t('reindexing', answer.indexedTo ?? '');
+  histRead = { text, entries, hashes: new Set(entries.map((x) => x.hash.toLowerCase())), note };
+  return histRead;
+}
+
+// The sources the history list was drawn from: the answer, the pending records, the wallet, the token list
+// and the explorer.
 let histShown = null;
-// The draw under way: its sources, its lock generation and its end. A draw stops at its next slice once
-// another has begun or the wallet was locked.
-let histDraw = null;
 
 async function loadHistory() {
   const addr = state.address;
   if (!addr) return;
-  let entries = [];
-  let note;
-  let text = '';
+  let read;
   try {
     const res = await fetchLimited(Platform.api('api/history?address=') + encodeURIComponent(addr));
-    text = res.text;
-    // Any JSON is an answer: one that is no object has no entries and does not say it is synced.
-    let answer = JSON.parse(res.text);
-    if (answer === null || typeof answer !== 'object') answer = {};
-    entries = Array.isArray(answer.txs) ? answer.txs.map(historyEntry).filter((x) => x !== null) : [];
-    note = answer.synced ? '' : t('reindexing', answer.indexedTo ?? '');
+    read = readHistory(res.text);
   } catch {
-    entries = [];
-    note = t('history_fail');
+    read = { text: '', entries: [], hashes: new Set(), note: t('history_fail') };
   }
   if (state.address !== addr) return;
+  const { entries, note } = read;
 
-  const listed = new Set(entries.map((x) => x.hash.toLowerCase()));
   const now = Date.now();
   const pending = getPending().filter((r) => r !== null && typeof r === 'object' && typeof r.hash === 'string' &&
-    !listed.has(r.hash.toLowerCase()) && typeof r.time === 'number' && now - r.time < PENDING_LIFE_MS);
+    !read.hashes.has(r.hash.toLowerCase()) && typeof r.time === 'number' && now - r.time < PENDING_LIFE_MS);
   try {
     setPending(pending);
   } catch {
@@ -133,66 +134,21 @@ async function loadHistory() {
   $('histInfo').textContent = note;
   // The entries follow from the answer's text alone; without entries the text does not matter.
   const source = {
-    text: entries.length ? text : '',
+    text: entries.length ? read.text : '',
     pending: JSON.stringify(pending),
     address: addr,
     tokens: JSON.stringify(getTokens().map((tk) => [tk.address, tk.symbol])),
     explorer: (state.cfg && state.cfg.explorer) || '',
   };
   if (showsHistory(source)) return;
-  // A long list takes more than one slice: the same list asked for meanwhile is not begun again.
-  if (histDraw && histDraw.gen === state.lockGen && sameSources(histDraw.source, source)) return histDraw.done;
-  const draw = { source, gen: state.lockGen };
-  histDraw = draw;
-  histShown = null;
-  draw.done = drawHistory(draw, pending, entries).finally(() => {
-    if (histDraw === draw) histDraw = null;
-  });
-  await draw.done;
-}
-
-function sameSources(a, b) {
-  return Object.keys(a).every((k) => a[k] === b[k]);
+  showHistoryRows(pending.length + entries.length,
+    (i) => i < pending.length ? historyItem(pending[i], true) : historyItem(entries[i - pending.length], false),
+    el('li', 'muted', t('no_tx')));
+  histShown = source;
 }
 
 function showsHistory(source) {
-  const list = $('hist');
-  return histShown !== null && list.firstElementChild === histShown.first && list.childElementCount === histShown.count &&
-    sameSources(histShown.source, source);
-}
-
-// Builds the rows of the pending records, then of the entries, one slice at a time, and puts them in place of
-// the list shown so far at once: the engine lays a list out again whole at every change of its rows, so
-// the old list stays until the new one is complete.
-async function drawHistory(draw, pending, entries) {
-  const total = pending.length + entries.length;
-  const rows = document.createDocumentFragment();
-  if (!total) rows.append(el('li', 'muted', t('no_tx')));
-  let i = 0;
-  while (i < total) {
-    const sliceEnd = performance.now() + HISTORY_SLICE_MS;
-    do {
-      rows.append(i < pending.length ? historyItem(pending[i], true) : historyItem(entries[i - pending.length], false));
-      i++;
-    } while (i < total && performance.now() < sliceEnd);
-    if (i < total) {
-      await nextTurn();
-      if (histDraw !== draw || draw.gen !== state.lockGen || state.address !== draw.source.address) return;
-    }
-  }
-  const list = $('hist');
-  list.replaceChildren(rows);
-  histShown = { source: draw.source, first: list.firstElementChild, count: list.childElementCount };
-}
-
-// Lets the page's other work (input, layout, paint) run before going on. A message, unlike a timer, is not
-// held back by the engine.
-function nextTurn() {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => resolve();
-    channel.port2.postMessage(null);
-  });
+  return histShown !== null && Object.keys(source).every((k) => source[k] === histShown[k]) && historyRowsIntact();
 }
 
 // The date and time as the locale writes them by default (as toLocaleString does), made once: making the

@@ -1,7 +1,8 @@
 // Balance, height and history in Chromium with the real module on the devnet: history items of every kind,
 // malformed server entries, the pending list merged and pruned, a failing history, a history redrawn only
-// when what it shows changes and a long one drawn in slices, failing or late node requests, a node on
-// another chain, and a page without an accepted network.
+// when what it shows changes, an answer read before not read again, a long one holding only the rows near
+// the visible part, failing or late node requests, a node on another chain, and a page without an accepted
+// network.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
@@ -164,45 +165,100 @@ test('the history is redrawn only when what it shows has changed', { skip }, asy
   assert.deepEqual(await titles(), [`Sent to ${shortOf(OTHER)}`, 'Contract call (OTH)']);
 });
 
-test('a long history is built in slices while the old list stays shown, then shown whole; a lock stops it', { skip }, async (t) => {
+test('an answer whose text was read before is not read again; the note and the pruning stay right', { skip }, async (t) => {
   const me = await wallet();
-  const entries = (first) => Array.from({ length: 5000 }, (_, i) => ({
-    hash: hash(first + i), from: SENDER, to: me.address, value: '0x' + (first + i).toString(16), block: first + i, time: TIME }));
-  const w = await openWith(t, { me, history: { entries: entries(1) } });
-  const firstRows = () => inPage(w, `[...document.querySelectorAll('#hist > li')].map((li) => li.querySelector('.muted').textContent.split(' · ')[0])`);
-  await w.until('the first history', async () => (await firstRows()).length === 5000);
-  // A probe counts the page's turns; each row built notes the turn it was built in and the list's first row
-  // at that moment.
+  const entry = (n) => ({ hash: hash(n), from: SENDER, to: me.address, value: '0x1', block: n, time: TIME });
+  const key = `vltr.pending.79791.${me.address.toLowerCase()}`;
+  const w = await openWith(t, { me, history: { entries: [entry(2), entry(1)], synced: false, indexedTo: 77 }, clock: true });
+  await w.until('the history', async () => (await historyRows(w)).length === 2);
+  await w.pauseClock();
+  await inPage(w, 'loadHistory()');
+  // Each server entry checked counts once.
   await inPage(w, `(() => {
-    window.__turn = 0;
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => { window.__turn++; channel.port2.postMessage(null); };
-    channel.port2.postMessage(null);
-    window.__built = [];
-    const build = historyItem;
-    historyItem = (...args) => {
-      __built.push([__turn, document.querySelector('#hist > li .muted').textContent.split(' · ')[0]]);
-      return build(...args);
-    };
+    window.__checked = 0;
+    const check = historyEntry;
+    historyEntry = (...args) => { __checked++; return check(...args); };
   })()`);
+  // A record of a listed entry, and one the server does not list yet, written after the answer was read.
+  const records = [hash(1), hash(0xd1)].map((h) => ({ hash: h.toUpperCase().replace('0X', '0x'), from: me.address, to: OTHER, value: '0x1', time: Date.now() }));
+  await inPage(w, `localStorage.setItem('${key}', '${JSON.stringify(records)}')`);
+  await inPage(w, "document.getElementById('histInfo').textContent = 'before'");
+  await inPage(w, 'loadHistory()');
+  assert.equal(await inPage(w, '__checked'), 0, 'the same answer is not checked again');
+  assert.deepEqual((await pendingList(w)).map((r) => r.hash), [records[1].hash], 'the listed record pruned');
+  assert.equal(await w.text('histInfo'), 'Reading the chain (up to block 77)…');
+  assert.deepEqual((await historyRows(w)).map((r) => r.when.split(' · ')[0]), ['Waiting for a block', 'Block 2', 'Block 1']);
+
+  // Another answer is read.
+  await w.net.admin('knobs', { history: { entries: [entry(3), entry(2), entry(1)], synced: true } });
+  await inPage(w, 'loadHistory()');
+  assert.equal(await inPage(w, '__checked'), 3);
+  assert.equal(await w.text('histInfo'), '');
+  assert.deepEqual((await historyRows(w)).map((r) => r.when.split(' · ')[0]), ['Waiting for a block', 'Block 3', 'Block 2', 'Block 1']);
+});
+
+test('a long history holds only the rows near the visible part; scrolling shows every entry as a short list does; a lock empties it', { skip }, async (t) => {
+  const me = await wallet();
+  const COUNT = 1000;
+  const entries = (first) => Array.from({ length: COUNT }, (_, i) => ({
+    hash: hash(first + i), from: SENDER, to: me.address, value: '0x' + (first + i).toString(16), block: first + i, time: TIME,
+    // Failed entries have a longer second line, which may wrap where the others do not.
+    ...(i % 7 ? {} : { status: 'failed' }) }));
+  const w = await openWith(t, { me, history: { entries: entries(1) }, devnet: { explorer: 'https://explorer.example/' } });
+  await w.page.setViewportSize({ width: 420, height: 700 });
+  const rowCount = () => inPage(w, 'document.querySelectorAll("#hist > li").length');
+  await w.until('the first history', async () => (await historyRows(w))[0]?.when.startsWith('Block 1 ·'));
+  assert.ok(await rowCount() < 100, `${await rowCount()} rows in the document`);
+
+  // Scrolling down a screen at a time: every row seen is where the one before it ends, and reads as a row
+  // of a short list does.
+  const scan = () => inPage(w, `(async () => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const seen = new Map();
+    let most = 0;
+    for (let y = 0; ; y = window.scrollY + window.innerHeight - 50) {
+      window.scrollTo(0, y);
+      await frame();
+      const rows = [...document.querySelectorAll('#hist > li')];
+      most = Math.max(most, rows.length);
+      for (const li of rows) {
+        const box = li.getBoundingClientRect();
+        if (box.bottom < 0 || box.top > window.innerHeight) continue;
+        const [title, when] = li.firstElementChild.children;
+        seen.set(when.textContent.split(' · ')[0], { top: box.top + window.scrollY, bottom: box.bottom + window.scrollY,
+          title: title.textContent, failed: when.textContent.endsWith(' · FAILED'), amount: li.lastElementChild.textContent,
+          link: li.classList.contains('link') });
+      }
+      if (window.scrollY + window.innerHeight >= document.documentElement.scrollHeight - 1) break;
+    }
+    const list = document.getElementById('hist').getBoundingClientRect();
+    return { seen: [...seen], most, listBottom: list.bottom + window.scrollY };
+  })()`);
+  const { seen, most, listBottom } = await scan();
+  assert.ok(most < 100, `at most ${most} rows in the document at once`);
+  assert.deepEqual(seen.map(([block]) => block), Array.from({ length: COUNT }, (_, i) => `Block ${i + 1}`), 'every entry, in order');
+  const wrong = seen.filter(([, r], i) => r.title !== `Received from ${shortOf(SENDER)}` || r.amount !== '+0 VLTR' ||
+    !r.link || r.failed !== (i % 7 === 0) || (i > 0 && Math.abs(r.top - seen[i - 1][1].bottom) > 1.5));
+  assert.deepEqual(wrong.slice(0, 3), []);
+  assert.ok(Math.abs(seen.at(-1)[1].bottom - listBottom) <= 1.5, 'the list ends with its last entry');
+
+  // A row far down the list opens its transaction in the explorer.
+  await inPage(w, `window.open = (...a) => { window.__opened = a; return null; }`);
+  await w.page.click('#hist > li:last-child');
+  assert.equal((await inPage(w, 'window.__opened'))[0], `https://explorer.example/tx/${hash(COUNT)}`);
+
+  // Another answer replaces every row at once, where the page was scrolled to.
   await w.net.admin('knobs', { history: { entries: entries(100000) } });
   await inPage(w, 'loadHistory()');
-  const built = await inPage(w, '__built');
-  assert.equal(built.length, 5000);
-  assert.ok(built.at(-1)[0] > built[0][0], 'the page\'s other work ran while the rows were built');
-  assert.deepEqual([...new Set(built.map(([, first]) => first))], ['Block 1'], 'the old list shown meanwhile');
-  const shown = await firstRows();
-  assert.equal(shown.length, 5000, 'no row of the old list left');
-  assert.deepEqual([shown[0], shown[1], shown[4999]], ['Block 100000', 'Block 100001', 'Block 104999']);
+  const blocks = (await historyRows(w)).map((r) => Number(r.when.split(' · ')[0].slice('Block '.length)));
+  assert.ok(blocks.length < 100 && blocks.every((b) => b >= 100000), JSON.stringify(blocks));
+  assert.ok(blocks.includes(100000 + COUNT - 1), 'the last entry shown where the page is');
 
-  // A lock while the rows are built: the list stays empty.
-  await w.net.admin('knobs', { history: { entries: entries(200000) } });
-  await inPage(w, '__built = []');
-  const drawn = inPage(w, 'loadHistory()');
-  await w.page.waitForFunction(() => window.__built.length > 0);
+  // A lock empties the list, and scrolling does not fill it again.
   await w.page.click('#btnLock');
-  await drawn;
-  assert.equal(await inPage(w, 'document.querySelectorAll("#hist > li").length'), 0);
+  await w.waitView('vUnlock');
+  await inPage(w, 'window.dispatchEvent(new Event("scroll"))');
+  assert.equal(await rowCount(), 0);
 });
 
 // The tests that change the node between their own refreshes stop the page's clock, and with it the refresh

@@ -12,8 +12,8 @@ import { fileURLToPath } from 'node:url';
 const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'page');
 
 // The sources of app.js, in the order the page needs them: helpers first, the start-up steps last.
-export const APP_SOURCES = ['core.js', 'network.js', 'lifecycle.js', 'balance.js', 'send.js', 'tokens.js',
-  'secrets.js', 'start.js'];
+export const APP_SOURCES = ['core.js', 'network.js', 'lifecycle.js', 'balance.js', 'history-list.js',
+  'send.js', 'tokens.js', 'secrets.js', 'start.js'];
 
 const COMMUNITY_NAMES = ['COMMUNITY_X', 'COMMUNITY_FACEBOOK', 'COMMUNITY_FACEBOOK_GROUP', 'COMMUNITY_INSTAGRAM',
   'COMMUNITY_DISCORD'];

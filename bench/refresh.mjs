@@ -171,14 +171,13 @@ try {
     const block = HISTORY + 1000 + n;
     list = [{ hash: '0x' + (0xfe00 + n).toString(16).padStart(64, '0'), from: other, to: meOnChain, value: '0x1', block,
       time: 1_700_000_000 + (HISTORY + n) * 60 }, ...list];
-    const from = await s.execute('window.__bench.worst = 0; window.__bench.from = [performance.now(), window.__bench.ticks]; return performance.now()');
+    const from = await s.execute('window.__bench.worst = 0; return performance.now()');
     devnet.knobs.update({ history: { entries: list } });
     await waitUntil(`the new entry ${n}`, async () => await firstBlock() === `Block ${block}`, 60_000, firstBlock);
     const seen = await s.execute('return performance.now()');
     await waitUntil('the redrawing refresh settled', () => s.execute(`return window.__bench.refreshes.some((r) => r.start >= ${seen})`), 20_000);
     await s.painted();
-    untilPainted.push(await s.execute(`const b = window.__bench;
-      return { span: performance.now() - b.from[0], turns: b.ticks - b.from[1], longest: b.worst }`));
+    untilPainted.push(await s.execute('return window.__bench.worst'));
     const refreshes = await s.execute('return window.__bench.refreshes');
     changes.push(...refreshes.filter((r) => r.end >= from && r.start <= seen));
   }
@@ -212,9 +211,8 @@ try {
   const work = changes.map(busy);
   console.log(`history changed (${CHANGES} new entries, ${changes.length} refreshes under way): main-thread time ` +
     `median ${median(work).toFixed(1)} ms, max ${Math.max(...work).toFixed(1)} ms; longest stall ` +
-    `${Math.max(...changes.map((r) => r.longest)).toFixed(0)} ms; from the change until painted: main-thread time ` +
-    `max ${Math.max(...untilPainted.map((p) => p.span - p.turns * turnMs)).toFixed(1)} ms, longest stall ` +
-    `${Math.max(...untilPainted.map((p) => p.longest)).toFixed(0)} ms`);
+    `${Math.max(...changes.map((r) => r.longest)).toFixed(0)} ms; longest stall from the change until painted ` +
+    `${Math.max(...untilPainted).toFixed(0)} ms`);
   await s.end().catch(() => {});
 } finally {
   if (driver) await driver.stop();

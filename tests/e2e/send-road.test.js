@@ -56,6 +56,9 @@ walletTest('money: the faucet\'s coins, a coin send and a VTT send through their
   async (w) => {
   const ledger = w.devnet.ledger;
   ledger.automine = false;
+  // The test's own node calls come from the page's address and would count against the page's 10 requests a
+  // second: the rate limit is off.
+  w.devnet.knobs.update({ rateLimit: 0 });
   await admin(w.devnet, 'fees', { baseFee: String(BASE_FEE), tip: String(TIP) });
   const token = ledger.token.address;
   const faucet = ledger.faucetAddress;

@@ -13,9 +13,9 @@ const HIST_EXTRA_ROWS = 20;
 // The height of a row until one is measured, in CSS pixels.
 const HIST_ROW_GUESS = 90;
 
-// The long list shown: its length, the function that makes the row of an item, the measured height of each
-// item's row (0 while unknown), their sum and number, and the items whose rows are in the document
-// ([start, end)); null while the list is short or empty.
+// The long list shown: its length, the function that makes the row of an item, the height of a row until
+// one is measured, the measured height of each item's row (0 while unknown), their sum and number, and the
+// items whose rows are in the document ([start, end)); null while the list is short or empty.
 let histWindow = null;
 // The first row and the number of rows last put in the list, by which a list emptied elsewhere (a lock) is
 // told from it.
@@ -35,7 +35,9 @@ function showHistoryRows(count, makeRow, empty) {
     histRows = { first: list.firstElementChild, count: list.childElementCount };
     return;
   }
-  histWindow = { count, makeRow, heights: new Float64Array(count), measuredSum: 0, measured: 0, start: 0, end: 0 };
+  // A list that replaces another starts from the mean height of the rows measured there: the rows look alike.
+  const guess = histWindow ? meanRowHeight(histWindow) : HIST_ROW_GUESS;
+  histWindow = { count, makeRow, guess, heights: new Float64Array(count), measuredSum: 0, measured: 0, start: 0, end: 0 };
   list.classList.add('window');
   placeHistoryRows(false);
 }
@@ -46,8 +48,12 @@ function historyRowsIntact() {
   return list.firstElementChild === histRows.first && list.childElementCount === histRows.count;
 }
 
+function meanRowHeight(w) {
+  return w.measured ? w.measuredSum / w.measured : w.guess;
+}
+
 function rowHeight(w, i) {
-  return w.heights[i] || (w.measured ? w.measuredSum / w.measured : HIST_ROW_GUESS);
+  return w.heights[i] || meanRowHeight(w);
 }
 
 // The height of the rows of items [from, to).
@@ -88,6 +94,13 @@ function placeHistoryRows(anchored) {
     const end = Math.min(w.count, seen.end + HIST_EXTRA_ROWS);
     const rows = [];
     for (let i = start; i < end; i++) rows.push(w.makeRow(i));
+    // The margins are set before the rows are measured too: a list that shrank meanwhile would pull the
+    // page's scroll position up with it.
+    const setMargins = () => {
+      rows[0].style.marginTop = `${rowsHeight(w, 0, start)}px`;
+      rows.at(-1).style.marginBottom = `${rowsHeight(w, end, w.count)}px`;
+    };
+    setMargins();
     list.replaceChildren(...rows);
     Object.assign(w, { start, end });
     histRows = { first: rows[0], count: rows.length };
@@ -99,8 +112,7 @@ function placeHistoryRows(anchored) {
       }
       w.heights[start + k] = height;
     });
-    rows[0].style.marginTop = `${rowsHeight(w, 0, start)}px`;
-    rows.at(-1).style.marginBottom = `${rowsHeight(w, end, w.count)}px`;
+    setMargins();
     if (anchor) {
       const moved = rows[anchor.item - start].getBoundingClientRect().top - anchor.top;
       if (Math.abs(moved) >= 1) window.scrollBy(0, moved);
@@ -123,7 +135,7 @@ function followHistoryScroll() {
 function followHistoryResize() {
   const w = histWindow;
   if (!w || !historyRowsIntact()) return;
-  Object.assign(w, { heights: new Float64Array(w.count), measuredSum: 0, measured: 0 });
+  Object.assign(w, { guess: meanRowHeight(w), heights: new Float64Array(w.count), measuredSum: 0, measured: 0 });
   placeHistoryRows(true);
 }
 

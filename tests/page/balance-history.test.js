@@ -200,10 +200,11 @@ test('an answer whose text was read before is not read again; the note and the p
 test('a long history holds only the rows near the visible part; scrolling shows every entry as a short list does; a lock empties it', { skip }, async (t) => {
   const me = await wallet();
   const COUNT = 1000;
+  const BIG = 10n ** 12n * VLTR;
   const entries = (first) => Array.from({ length: COUNT }, (_, i) => ({
     hash: hash(first + i), from: SENDER, to: me.address, value: '0x' + (first + i).toString(16), block: first + i, time: TIME,
-    // Failed entries have a longer second line, which may wrap where the others do not.
-    ...(i % 7 ? {} : { status: 'failed' }) }));
+    // Rows of failed entries with a large amount wrap their lines where the others do not.
+    ...(i % 7 ? {} : { status: 'failed', value: '0x' + BIG.toString(16) }) }));
   const w = await openWith(t, { me, history: { entries: entries(1) }, devnet: { explorer: 'https://explorer.example/' } });
   await w.page.setViewportSize({ width: 420, height: 700 });
   const rowCount = () => inPage(w, 'document.querySelectorAll("#hist > li").length');
@@ -234,25 +235,38 @@ test('a long history holds only the rows near the visible part; scrolling shows 
     const list = document.getElementById('hist').getBoundingClientRect();
     return { seen: [...seen], most, listBottom: list.bottom + window.scrollY };
   })()`);
-  const { seen, most, listBottom } = await scan();
-  assert.ok(most < 100, `at most ${most} rows in the document at once`);
-  assert.deepEqual(seen.map(([block]) => block), Array.from({ length: COUNT }, (_, i) => `Block ${i + 1}`), 'every entry, in order');
-  const wrong = seen.filter(([, r], i) => r.title !== `Received from ${shortOf(SENDER)}` || r.amount !== '+0 VLTR' ||
-    !r.link || r.failed !== (i % 7 === 0) || (i > 0 && Math.abs(r.top - seen[i - 1][1].bottom) > 1.5));
-  assert.deepEqual(wrong.slice(0, 3), []);
-  assert.ok(Math.abs(seen.at(-1)[1].bottom - listBottom) <= 1.5, 'the list ends with its last entry');
+  const scanned = async (width) => {
+    const { seen, most, listBottom } = await scan();
+    assert.ok(most < 100, `at most ${most} rows in the document at once, ${width} px wide`);
+    assert.deepEqual(seen.map(([block]) => block), Array.from({ length: COUNT }, (_, i) => `Block ${i + 1}`),
+      `every entry, in order, ${width} px wide`);
+    const wrong = seen.filter(([, r], i) => r.title !== `Received from ${shortOf(SENDER)}` || r.amount !== (i % 7 ? '+0 VLTR' : '+1,000,000,000,000 VLTR') ||
+      !r.link || r.failed !== (i % 7 === 0) || (i > 0 && Math.abs(r.top - seen[i - 1][1].bottom) > 1.5));
+    assert.deepEqual(wrong.slice(0, 3), [], `${width} px wide`);
+    assert.ok(Math.abs(seen.at(-1)[1].bottom - listBottom) <= 1.5, `the list ends with its last entry, ${width} px wide`);
+  };
+  await scanned(420);
+  // Another width wraps the lines otherwise.
+  await w.page.setViewportSize({ width: 900, height: 700 });
+  await scanned(900);
 
   // A row far down the list opens its transaction in the explorer.
   await inPage(w, `window.open = (...a) => { window.__opened = a; return null; }`);
   await w.page.click('#hist > li:last-child');
   assert.equal((await inPage(w, 'window.__opened'))[0], `https://explorer.example/tx/${hash(COUNT)}`);
 
-  // Another answer replaces every row at once, where the page was scrolled to.
+  // Another answer replaces every row at once, and its rows fill the screen where the page was scrolled to.
   await w.net.admin('knobs', { history: { entries: entries(100000) } });
   await inPage(w, 'loadHistory()');
   const blocks = (await historyRows(w)).map((r) => Number(r.when.split(' · ')[0].slice('Block '.length)));
   assert.ok(blocks.length < 100 && blocks.every((b) => b >= 100000), JSON.stringify(blocks));
-  assert.ok(blocks.includes(100000 + COUNT - 1), 'the last entry shown where the page is');
+  const [rowsTop, rowsBottom, seenTop, seenBottom] = await inPage(w, `(() => {
+    const list = document.getElementById('hist');
+    const whole = list.getBoundingClientRect();
+    return [list.firstElementChild.getBoundingClientRect().top, list.lastElementChild.getBoundingClientRect().bottom,
+      Math.max(0, whole.top), Math.min(window.innerHeight, whole.bottom)];
+  })()`);
+  assert.ok(rowsTop <= seenTop && rowsBottom >= seenBottom, `rows from ${rowsTop} to ${rowsBottom} px, list seen from ${seenTop} to ${seenBottom} px`);
 
   // A lock empties the list, and scrolling does not fill it again.
   await w.page.click('#btnLock');

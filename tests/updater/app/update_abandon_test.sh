@@ -5,8 +5,11 @@
 #   - the program has ended within 3 s of the close, with exit code 0, its download cut off;
 #   - no installer ran, then or later;
 #   - a launch right after the close shows a window of its own.
-# Exit code 77 (skipped) when the X tools are missing.
+# Exit code 77 (skipped) when the X tools are missing. The update server listens on the port built into the
+# program; where the machine allows it, the test runs in a network of its own, where that port is free.
 set -euo pipefail
+source "$(dirname "$0")/../../support/private_network.sh"
+enter_private_network "$@"
 program=$1
 installer=$2
 port=$3

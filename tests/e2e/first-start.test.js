@@ -20,6 +20,11 @@ walletTest('first start: create, copy the phrase, password, open; the stored key
   const s = app.s;
 
   await app.waitView('vWelcome');
+  // The network is accepted, and the page, which the engine tells whether the machine is online, shows no
+  // offline banner.
+  await waitFor('the network', async () => (await s.text('#netName')) === 'Testnet · chain 79791');
+  assert.equal(await s.execute('return document.getElementById("offline").classList.contains("hidden")'), true,
+    'the offline banner is shown on a connected machine');
   await app.shot('welcome');
 
   await s.click('#vWelcome [data-go="vCreate"]');

@@ -15,6 +15,9 @@ enter_private_network() {
   # starts in turn has another one, so that it makes namespaces of its own as well.
   if [ "${VLTR_PRIVATE_NETWORK:-}" = "$$" ]; then
     ip link set lo up
+    # A default route, which leads back to the loopback: without any, the web engine takes the machine for
+    # offline, and the page shows its offline banner, which a person on a connected machine never sees.
+    ip route add default dev lo
     mkdir -p -m 1777 /tmp/.X11-unix
     mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix
     return

@@ -18,22 +18,21 @@ key_folder=$5
 
 here=$(dirname "$0")
 source "$here/../../app/display_session.sh"
+source "$here/release_server.sh"
 require_tools Xvfb openbox xdotool node openssl minisign
 start_display_session
 start_window_manager
 
-node "$here/serve-release.js" "$port" "$tls_folder" "$key_folder" "$installer" "$work/server-ready" trickle \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
 launches=()
 stop_all() {
   local pid
-  for pid in "${launches[@]}" "$server_pid"; do
+  for pid in "${launches[@]}"; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   done
+  stop_release_server
 }
 trap 'stop_all; end_display_session' EXIT
-wait_for test -s "$work/server-ready" || { cat "$work/server.log" >&2; fail "the update server did not start on port $port"; }
+start_release_server "$port" "$tls_folder" "$key_folder" "$installer" trickle
 
 opened=$work/opened.txt
 install_stand_in_browser "$opened"

@@ -24,17 +24,13 @@ selection_watch=$6
 
 here=$(dirname "$0")
 source "$here/../../app/display_session.sh"
+source "$here/release_server.sh"
 require_tools Xvfb openbox xdotool xprop xclip node openssl minisign
 start_display_session
 start_window_manager
 
-# The update server; it makes the certificate authority the program trusts, at the path built into it.
-node "$here/serve-release.js" "$port" "$tls_folder" "$key_folder" "$installer" "$work/server-ready" \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
-stop_server() { kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true; }
-trap 'stop_server; end_display_session' EXIT
-wait_for test -s "$work/server-ready" || { cat "$work/server.log" >&2; fail "the update server did not start on port $port"; }
+trap 'stop_release_server; end_display_session' EXIT
+start_release_server "$port" "$tls_folder" "$key_folder" "$installer"
 
 # Every change of the clipboard's owner, as the X server reports it.
 "$selection_watch" >"$work/selection.log" 2>&1 &

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main/testing/command_fakes.h"
+#include "main/testing/instance_peers.h"
 #include "main/testing/looping_main_thread.h"
 #include "main/testing/timed_claim.h"
 
@@ -22,19 +23,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr const char* kId = "com.veltranoma.wallet";
-
-// A connection to the socket at path; -1 when it is refused (or, with SOCK_NONBLOCK, would have to wait).
-int connect_to(const std::filesystem::path& path, int flags = 0) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | flags, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strcpy(addr.sun_path, path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 class Delivered {
  public:
@@ -82,7 +70,7 @@ TEST(HandoverReceiver, ASilentLaunchDelaysTheNextByTheLimitAtMost) {
   Delivered delivered;
   RunningLaunch running([&](const Handover& handover) { delivered.add(handover); });
 
-  const int silent = connect_to(running.socket());
+  const int silent = testing::connect_to(running.socket());
   const auto started = Clock::now();
   const auto later = claim_single_instance(running.folder.path(), kId, {{"wallet", "--x"}, "/here"});
   ASSERT_TRUE(later.ok()) << later.error();
@@ -92,7 +80,7 @@ TEST(HandoverReceiver, ASilentLaunchDelaysTheNextByTheLimitAtMost) {
   EXPECT_EQ(delivered.at(0).cwd, "/here");
   EXPECT_EQ(delivered.at(0).args, (std::vector<std::string>{"wallet", "--x"}));
 
-  const int another = connect_to(running.socket());
+  const int another = testing::connect_to(running.socket());
   std::this_thread::sleep_for(milliseconds(100));  // the receiver is reading it now
   const auto stopping = Clock::now();
   running.receiver.reset();
@@ -106,12 +94,11 @@ TEST(HandoverReceiver, ASilentLaunchDelaysTheNextByTheLimitAtMost) {
 TEST(HandoverReceiver, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
   Delivered delivered;
   RunningLaunch running([&](const Handover& handover) { delivered.add(handover); });
-  const int client = connect_to(running.socket());
+  const int client = testing::connect_to(running.socket());
   ASSERT_GE(client, 0);
   const auto started = Clock::now();
   // A byte every 100 ms, for 6 s or until the receiver has cut the connection off.
-  for (int i = 0; i < 60 && send(client, "x", 1, MSG_NOSIGNAL) == 1; ++i)
-    std::this_thread::sleep_for(milliseconds(100));
+  testing::trickle(client, 6);
   EXPECT_LT(Clock::now() - started, HANDOVER_LIMIT + milliseconds(500));
   EXPECT_EQ(delivered.count(), 0u);
   close(client);
@@ -133,7 +120,7 @@ TEST(HandoverReceiver, AFloodOfLaunchesNeitherStallsNorFillsTheMainThread) {
   for (int i = 0; i < 16; ++i) {
     flood.emplace_back([&] {
       while (flooding) {
-        const int fd = connect_to(running.socket());
+        const int fd = testing::connect_to(running.socket());
         if (fd >= 0 && send(fd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size()))
           ++sent;
         if (fd >= 0) close(fd);
@@ -164,7 +151,7 @@ TEST(HandoverReceiver, LaunchesDuringTheExitStartTheirOwnWindow) {
     // Silent launches hold every reading place, so that the later launch waits on the socket.
     std::vector<int> silent;
     for (int i = 0; i < 20; ++i)
-      if (const int fd = connect_to(running.socket(), SOCK_NONBLOCK); fd >= 0) silent.push_back(fd);
+      if (const int fd = testing::connect_to(running.socket(), SOCK_NONBLOCK); fd >= 0) silent.push_back(fd);
     std::thread exit([&] {
       std::this_thread::sleep_for(milliseconds(waiting_at_exit ? 300 : 0));
       running.receiver.reset();

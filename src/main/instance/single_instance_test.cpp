@@ -18,6 +18,7 @@
 
 #include "main/instance/handover_receiver.h"
 #include "main/testing/command_fakes.h"
+#include "main/testing/instance_peers.h"
 #include "main/testing/looping_main_thread.h"
 #include "main/testing/timed_claim.h"
 
@@ -64,26 +65,6 @@ class FirstLaunch {
 };
 
 using Clock = std::chrono::steady_clock;
-
-int connect_to(const std::filesystem::path& path, int flags = 0) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | flags, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strcpy(addr.sun_path, path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Sends a byte every 100 ms for `seconds`, or until the other end has gone.
-void trickle(int fd, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-}
 
 TEST(SingleInstance, ASecondLaunchHandsOverToTheFirstProcess) {
   testing::TempFolder folder;
@@ -174,7 +155,7 @@ TEST(SingleInstance, ALaterLaunchGivesUpWhenTheRunningOneTakesNoConnection) {
   const int listener = listening_socket(path, 0);
   ASSERT_GE(listener, 0);
   std::vector<int> waiting;  // connections nobody takes, until one more would have to wait
-  for (int fd; (fd = connect_to(path, SOCK_NONBLOCK)) >= 0;) waiting.push_back(fd);
+  for (int fd; (fd = testing::connect_to(path, SOCK_NONBLOCK)) >= 0;) waiting.push_back(fd);
   const testing::TimedClaim claim = testing::timed_claim(folder.path(), kId);
   EXPECT_EQ(claim.outcome, "the running program does not take the hand-over");
   EXPECT_LT(claim.took, HANDOVER_LIMIT + std::chrono::seconds(1));
@@ -192,7 +173,7 @@ TEST(SingleInstance, ARunningLaunchThatNeverAnswersHoldsALaterOneForTheLimitAtMo
   ASSERT_GE(listener, 0);
   std::thread running([&] {
     const int peer = accept(listener, nullptr, nullptr);
-    trickle(peer, 6);
+    testing::trickle(peer, 6);
     close(peer);
   });
   const testing::TimedClaim claim = testing::timed_claim(folder.path(), kId);

@@ -66,7 +66,6 @@ class LoopingMainThread final : public MainThread {
  private:
   void loop() {
     std::unique_lock<std::mutex> hold(mutex_);
-    due_ = Clock::now() + tick_;
     while (!stopping_) {
       changed_.wait_until(hold, due_, [&] { return stopping_ || !queue_.empty(); });
       std::deque<std::function<void()>> jobs;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "main/instance/owned_fd.h"
+#include "base/owned_fd.h"
 #include "main/instance/socket_folder.h"
 
 namespace vltr::shell {
@@ -114,7 +114,8 @@ Result<HandOver> hand_over(const sockaddr_un& addr, const Handover& ours) {
   OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return system_error("socket");
   const int failure = connect_by(fd.get(), addr, deadline);
-  if (failure == ECONNREFUSED) return HandOver::nobody_listens;
+  // Refused, or the name gone since it was seen: a running launch that is ending withdraws it first.
+  if (failure == ECONNREFUSED || failure == ENOENT) return HandOver::nobody_listens;
   if (failure == ETIMEDOUT) return not_answering();
   if (failure != 0) return system_error("connect", failure);
   if (!peer_is_this_user(fd.get())) return error("the running program belongs to another user");

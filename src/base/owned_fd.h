@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace vltr::shell {
+namespace vltr {
 
 class OwnedFd {
  public:
@@ -30,4 +30,4 @@ class OwnedFd {
   int fd_;
 };
 
-}  // namespace vltr::shell
+}  // namespace vltr

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/instance/owned_fd.h"
+#include "base/owned_fd.h"
 
 namespace vltr::shell {
 namespace {

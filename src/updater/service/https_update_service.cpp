@@ -110,6 +110,8 @@ shell::UpdateCheck HttpsUpdateService::check(const shell::UpdaterConfig& updater
 std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
   const auto package = download_verified(http_, record, abandoned_);
   if (!package) return package.error();
+  // A download can end between two looks at the stop signal.
+  if (abandoned_.load()) return "the program is ending";
   if (Status kind = check_kind(*package); !kind) return kind.error();
   std::filesystem::path temp_root = surroundings_.temp_root;
   if (temp_root.empty()) {
@@ -124,10 +126,13 @@ std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
   if (!installer) return installer.error();
 
   if (record.updater.before_exit) record.updater.before_exit();
+  // Read back before the start is locked: an exit that begins meanwhile does not wait for the reading.
+  Status started = check_unchanged(*installer, *package);
   const std::lock_guard<std::mutex> starting(start_mutex_);
-  Status started = abandoned_.load() ? error("the program is ending")
-                                     : start_detached(*installer, *package, record.updater.installer_args,
-                                                      surroundings_.own_variables);
+  if (started) {
+    started = abandoned_.load() ? error("the program is ending")
+                                : start_detached(*installer, record.updater.installer_args, surroundings_.own_variables);
+  }
   if (!started) {
     remove_installer(*installer);
     return started.error();

@@ -40,38 +40,24 @@ Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-bool same_file(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-// A read-only descriptor of the file that writer has open, reached through the descriptor rather than a
-// name, which another may have replaced by now.
-Result<int> reopen_for_reading(int writer) {
+// A read-only descriptor of the file that writer has open, reached through the open file itself rather
+// than a name, which another may have replaced by now.
+Result<OwnedFd> reopen_for_reading(int writer) {
   const std::string self = "/proc/self/fd/" + std::to_string(writer);
-  const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-  if (reader < 0) return error(system_text(errno));
-  if (!same_file(writer, reader)) {
-    ::close(reader);
-    return error("the file changed while it was opened again");
-  }
+  OwnedFd reader(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
+  if (reader.get() < 0) return error(system_text(errno));
   return reader;
 }
 
 // The written file, open for reading only: a descriptor open for writing would keep it from starting.
-Result<int> write_file(const std::filesystem::path& path, std::string_view package) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-  if (fd < 0) return error(system_text(errno));
-  Status written = write_all(fd, package);
+Result<OwnedFd> write_file(const std::filesystem::path& path, std::string_view package) {
+  OwnedFd writer(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+  if (writer.get() < 0) return error(system_text(errno));
+  if (Status written = write_all(writer.get(), package); !written) return written.take_error();
   // The mode asked for at creation passes through the umask; the installer must be executable.
-  if (written && ::fchmod(fd, 0700) != 0) written = error(system_text(errno));
-  Result<int> reader = written ? reopen_for_reading(fd) : Result<int>(written.take_error());
-  if (::close(fd) != 0 && reader) {
-    ::close(*reader);
-    return error(system_text(errno));
-  }
+  if (::fchmod(writer.get(), 0700) != 0) return error(system_text(errno));
+  Result<OwnedFd> reader = reopen_for_reading(writer.get());
+  if (::close(writer.release()) != 0 && reader) return error(system_text(errno));
   return reader;
 }
 
@@ -153,16 +139,6 @@ int spawn_installer(int installer, char* const argv[], char* const envp[]) {
 
 }  // namespace
 
-WrittenInstaller::WrittenInstaller(std::filesystem::path path, int descriptor)
-    : path_(std::move(path)), descriptor_(descriptor) {}
-
-WrittenInstaller::~WrittenInstaller() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
-WrittenInstaller::WrittenInstaller(WrittenInstaller&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(std::exchange(other.descriptor_, -1)) {}
-
 Status check_temp_root(const std::filesystem::path& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0)
@@ -186,17 +162,21 @@ Result<WrittenInstaller> write_installer(const std::filesystem::path& temp_root,
     remove_names(installer);
     return error("cannot write the installer: " + reader.error());
   }
-  return WrittenInstaller(std::move(installer), *reader);
+  return WrittenInstaller(std::move(installer), std::move(*reader));
 }
 
 void remove_installer(const WrittenInstaller& installer) {
   remove_names(installer.path());
 }
 
-Status start_detached(const WrittenInstaller& installer, std::string_view verified,
-                      const std::vector<std::string>& args, const std::vector<std::string>& unset) {
+Status check_unchanged(const WrittenInstaller& installer, std::string_view verified) {
   if (Status same = holds_exactly(installer.descriptor(), verified); !same)
     return error("cannot start the installer: " + same.error());
+  return {};
+}
+
+Status start_detached(const WrittenInstaller& installer, const std::vector<std::string>& args,
+                      const std::vector<std::string>& unset) {
   std::vector<std::string> words = {installer.path().string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/owned_fd.h"
 #include "base/result.h"
 
 namespace vltr::updater {
@@ -15,20 +17,16 @@ namespace vltr::updater {
 // An installer written to disk: its path, and the file itself, held open for reading (close-on-exec).
 class WrittenInstaller {
  public:
-  WrittenInstaller(std::filesystem::path path, int descriptor);
-  ~WrittenInstaller();
-  WrittenInstaller(WrittenInstaller&& other) noexcept;
-  WrittenInstaller& operator=(WrittenInstaller&&) = delete;
-  WrittenInstaller(const WrittenInstaller&) = delete;
-  WrittenInstaller& operator=(const WrittenInstaller&) = delete;
+  WrittenInstaller(std::filesystem::path path, OwnedFd descriptor)
+      : path_(std::move(path)), descriptor_(std::move(descriptor)) {}
 
   // The name it was written under, which another may have taken since.
   const std::filesystem::path& path() const { return path_; }
-  int descriptor() const { return descriptor_; }
+  int descriptor() const { return descriptor_.get(); }
 
  private:
   std::filesystem::path path_;
-  int descriptor_;
+  OwnedFd descriptor_;
 };
 
 // Success when no user but this one (and the super-user) can rename or replace what is made in folder:
@@ -44,11 +42,13 @@ Result<WrittenInstaller> write_installer(const std::filesystem::path& temp_root,
 // Removes the installer that write_installer wrote, and its folder, by name.
 void remove_installer(const WrittenInstaller& installer);
 
-// Starts the file the installer holds open, once it has checked that it still holds exactly `verified`,
-// with args, in a session of its own, with default signal handling, with standard input, output and error
+// Success when the file the installer holds open holds exactly `verified`; otherwise why not.
+Status check_unchanged(const WrittenInstaller& installer, std::string_view verified);
+
+// Starts the file the installer holds open, with args, in a session of its own, with default signal handling, with standard input, output and error
 // as its only descriptors, and with this process's environment less the variables named in `unset`; does
 // not wait for it. An error when it could not be started.
-Status start_detached(const WrittenInstaller& installer, std::string_view verified,
-                      const std::vector<std::string>& args, const std::vector<std::string>& unset = {});
+Status start_detached(const WrittenInstaller& installer, const std::vector<std::string>& args,
+                      const std::vector<std::string>& unset = {});
 
 }  // namespace vltr::updater

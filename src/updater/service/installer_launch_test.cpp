@@ -91,7 +91,7 @@ TEST(InstallerLaunch, StartsDetachedWithItsArgumentsAndOnlyTheStandardDescriptor
   const int inherited = ::open("/dev/null", O_RDONLY);
   const auto installer = write_installer(root.path(), stand_in_installer());
   ASSERT_TRUE(installer.ok());
-  const Status started = start_detached(*installer, stand_in_installer(), {"--passive", "second"});
+  const Status started = start_detached(*installer, {"--passive", "second"});
   ::close(inherited);
   ASSERT_TRUE(started.ok()) << started.error();
   EXPECT_EQ(record_when_written(record),
@@ -108,8 +108,7 @@ TEST(InstallerLaunch, LeavesOutTheProgramsOwnVariables) {
   ::setenv("VLTR_OWN_SETTING_TOO", "2", 1);
   ::setenv("VLTR_USERS_SETTING", "3", 1);
   const std::string script = "env > " + record.string() + ".part && mv " + record.string() + ".part " + record.string();
-  const Status started =
-      start_detached(*installer, shell::testing::file_contents("/bin/sh"), {"-c", script}, {"VLTR_OWN_SETTING"});
+  const Status started = start_detached(*installer, {"-c", script}, {"VLTR_OWN_SETTING"});
   ::unsetenv("VLTR_OWN_SETTING");
   ::unsetenv("VLTR_OWN_SETTING_TOO");
   ::unsetenv("VLTR_USERS_SETTING");
@@ -142,7 +141,8 @@ TEST(InstallerLaunch, AnotherUsersProgramPutUnderTheInstallersNameNeverRuns) {
     return std::string(written ? "planted" : "cannot plant");
   });
   ASSERT_EQ(attack, "planted");
-  EXPECT_TRUE(start_detached(*installer, stand_in_installer(), {"--passive"}).ok());
+  ASSERT_TRUE(check_unchanged(*installer, stand_in_installer()).ok());
+  EXPECT_TRUE(start_detached(*installer, {"--passive"}).ok());
   EXPECT_EQ(record_when_written(record), "ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(planted_ran)) << "the planted program ran";
@@ -155,7 +155,7 @@ TEST(InstallerLaunch, AnInstallerThatCannotRunOrIsNotWhatWasVerified) {
       "ELF but nothing a kernel can run";
   const auto installer = write_installer(root.path(), not_runnable);
   ASSERT_TRUE(installer.ok());
-  EXPECT_EQ(start_detached(*installer, not_runnable, {"--passive"}).error(),
+  EXPECT_EQ(start_detached(*installer, {"--passive"}).error(),
             "cannot start the installer: Exec format error");
 
   const std::filesystem::path record = root.path() / "record";
@@ -165,10 +165,10 @@ TEST(InstallerLaunch, AnInstallerThatCannotRunOrIsNotWhatWasVerified) {
   std::string other = stand_in_installer();
   other.back() ^= 0x01;
   const std::string differs = "cannot start the installer: the installer on disk is not the package that was verified";
-  EXPECT_EQ(start_detached(*stand_in, other, {}).error(), differs);
-  EXPECT_EQ(start_detached(*stand_in, stand_in_installer() + "x", {}).error(), differs);
+  EXPECT_EQ(check_unchanged(*stand_in, other).error(), differs);
+  EXPECT_EQ(check_unchanged(*stand_in, stand_in_installer() + "x").error(), differs);
   ASSERT_EQ(::truncate(stand_in->path().c_str(), 100), 0);  // changed on disk after its writing
-  EXPECT_EQ(start_detached(*stand_in, stand_in_installer(), {}).error(), differs);
+  EXPECT_EQ(check_unchanged(*stand_in, stand_in_installer()).error(), differs);
   EXPECT_FALSE(std::filesystem::exists(record)) << "nothing started";
 }
 

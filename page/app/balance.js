@@ -151,17 +151,9 @@ function showsHistory(source) {
   return histShown !== null && Object.keys(source).every((k) => source[k] === histShown[k]) && historyRowsIntact();
 }
 
-// The date and time as the locale writes them by default (as toLocaleString does), made once: making the
-// format anew for each of thousands of rows costs the engine more than the rest of the row.
-let dateTimeFormatMade = { locale: null, format: null };
-function dateTimeFormat() {
-  if (dateTimeFormatMade.locale !== locale()) {
-    const format = new Intl.DateTimeFormat(locale(),
-      { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
-    dateTimeFormatMade = { locale: locale(), format };
-  }
-  return dateTimeFormatMade.format;
-}
+// The date and time as the locale writes them by default (as toLocaleString does).
+const dateTimeFormat = perLocale((l) => new Intl.DateTimeFormat(l,
+  { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' }));
 
 // A pending record's value is our own "0x" text; anything unreadable in page storage shows as 0.
 function pendingValue(r) {

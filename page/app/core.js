@@ -62,13 +62,18 @@ function decimalMark() {
   return typeof LANG !== 'undefined' && LANG === 'vi' ? ',' : '.';
 }
 
-// Whole numbers grouped as the locale groups them (as toLocaleString does), with the format made once: a
-// long history shows thousands of amounts.
-let wholeFormatMade = { locale: null, format: null };
-function wholeFormat() {
-  if (wholeFormatMade.locale !== locale()) wholeFormatMade = { locale: locale(), format: new Intl.NumberFormat(locale()) };
-  return wholeFormatMade.format;
+// A format of the page language, made once per language by make(locale): making one anew for each of
+// the thousands of rows of a long history costs the engine more than the rest of the row.
+function perLocale(make) {
+  let made = { locale: null, format: null };
+  return () => {
+    if (made.locale !== locale()) made = { locale: locale(), format: make(locale()) };
+    return made.format;
+  };
 }
+
+// Whole numbers grouped as the locale groups them (as toLocaleString does).
+const wholeFormat = perLocale((l) => new Intl.NumberFormat(l));
 
 function fmtBase(amount, dec, digits) {
   const v = BigInt(amount);

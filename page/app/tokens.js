@@ -6,11 +6,6 @@ const TOKENS_MAX = 10;
 // The wallet server admits 10 requests per second from one client, so balances are not read at every
 // refresh.
 const TOKENS_REFRESH_MS = 30000;
-// Token reads are spaced by this much, at most 4 in any second, whichever pass asks, so that a pass leaves
-// the rest of the server's 10 a second to a refresh's own 4 requests (3 node calls and the history) and a
-// configuration load (2), which are never held back by it (every request also waits its turn under the
-// limit itself: fetchLimited). Ten reads take 2.25 s, well within the 6 s between refreshes.
-const TOKEN_READ_GAP_MS = 250;
 const MAX_TOKEN_GAS = 300000n;
 const SYMBOL_RE = /^[A-Za-z0-9._-]{1,11}$/;
 // Control, direction and invisible characters, which could make a name look like another.
@@ -24,9 +19,6 @@ const DEFAULT_TOKENS = {
 // The validated list of the last stored text read, reused while key and text stay the same: the history
 // asks for it once per row at every refresh.
 let tokCache = { key: null, text: null, list: [] };
-// When the latest token read of a balance pass was let go, or is due to be (the page's monotonic clock, so
-// that a change of the system's clock cannot hold the reads back).
-let tokReadAt = -Infinity;
 
 function tokensKey() {
   return `vltr.tokens.${state.chainId}`;
@@ -90,15 +82,6 @@ async function tokCall(contract, kind, ...args) {
 
 // ---- Balances and drawing.
 
-// Resolves when the next token read of a balance pass may go: TOKEN_READ_GAP_MS after the one before it,
-// also when two passes overlap.
-function tokenReadTurn() {
-  const now = performance.now();
-  tokReadAt = Math.max(now, tokReadAt + TOKEN_READ_GAP_MS);
-  const wait = tokReadAt - now;
-  return wait > 0 ? new Promise((resolve) => setTimeout(resolve, wait)) : Promise.resolve();
-}
-
 async function refreshTokens(force) {
   if (!state.address || !state.chainId) return;
   if (!force && Date.now() - state.tokAt < TOKENS_REFRESH_MS) return;
@@ -107,8 +90,6 @@ async function refreshTokens(force) {
   const chain = state.chainId;
   let failed = false;
   for (const tk of getTokens()) {
-    await tokenReadTurn();
-    if (state.address !== addr || state.chainId !== chain) return;
     let balance = null;
     try {
       balance = BigInt(await tokCall(tk.address, 'balanceOf', addr));

@@ -115,6 +115,9 @@ async function loadHistory() {
   let read;
   try {
     const res = await fetchLimited(Platform.api('api/history?address=') + encodeURIComponent(addr));
+    // A refusal (the server's rate limit answers 429) is no history, whatever its body holds; it is checked
+    // before the answer read last is looked up, so that it is neither kept as that answer nor taken for it.
+    if (res.status < 200 || res.status > 299) throw new Error(`history: HTTP ${res.status}`);
     read = readHistory(res.text);
   } catch {
     read = { text: '', entries: [], hashes: new Set(), note: t('history_fail') };

@@ -1,8 +1,8 @@
 // Balance, height and history in Chromium with the real module on the devnet: history items of every kind,
-// malformed server entries, the pending list merged and pruned, a failing history, a history redrawn only
-// when what it shows changes, an answer read before not read again, a long one holding only the rows near
-// the visible part, failing or late node requests, a node on another chain, and a page without an accepted
-// network.
+// malformed server entries, the pending list merged and pruned, a failing history, a refused one read as
+// failed whatever its body, a history redrawn only when what it shows changes, an answer read before not
+// read again, a long one holding only the rows near the visible part, failing or late node requests, a node
+// on another chain, and a page without an accepted network.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageHarness, skip } from './harness/index.js';
@@ -113,6 +113,66 @@ test('a failing history keeps showing the pending records; an answer without txs
     assert.equal(await w.text('histInfo'), 'Reading the chain (up to block )…', raw);
     assert.equal(await w.text('hist'), 'No transactions yet.', raw);
   }
+});
+
+test('a history answer whose status is not 2xx is a failed read whatever its body; the next good answer shows again', { skip }, async (t) => {
+  const me = await wallet();
+  const entry = (n) => ({ hash: hash(n), from: SENDER, to: me.address, value: '0x1', block: n, time: TIME });
+  const key = `vltr.pending.79791.${me.address.toLowerCase()}`;
+  const record = (h, age) => ({ hash: h, from: me.address, to: OTHER, value: '0x1', time: Date.now() - age });
+  // One record the good answer lists, one it does not list yet, one an hour old.
+  const listed = record(hash(1), 0);
+  const unlisted = record(hash(0xe1), 0);
+  const records = [listed, unlisted, record(hash(0xe2), 3600000 + 60000)];
+  const w = await openWith(t, { me, history: { entries: [entry(2), entry(1)] }, clock: true,
+    allowErrors: [/Failed to load resource: the server responded with a status of (429|500)/] });
+  await w.until('the history', async () => (await historyRows(w)).length === 2);
+  await w.pauseClock();
+  const read = async () => {
+    await inPage(w, `localStorage.setItem('${key}', '${JSON.stringify(records)}')`);
+    await w.evaluateInTurn('loadHistory()');
+    return {
+      note: await w.text('histInfo'),
+      rows: (await historyRows(w)).map((r) => r.when.split(' · ')[0]),
+      pending: (await pendingList(w)).map((r) => r.hash),
+    };
+  };
+  const GOOD = { note: '', rows: ['Waiting for a block', 'Block 2', 'Block 1'], pending: [unlisted.hash] };
+  // Nothing read from the body: the pending records are pruned by age only.
+  const FAILED = { note: 'Could not load history.', rows: ['Waiting for a block', 'Waiting for a block'], pending: [listed.hash, unlisted.hash] };
+  const cases = [
+    { name: 'a good answer', history: {}, shows: GOOD },
+    { name: 'the server\'s rate limit', history: { status: 429, raw: '{"error":"rate limit exceeded"}' }, shows: FAILED },
+    { name: 'the good answer again', history: {}, shows: GOOD },
+    // The very text of the good answer read before: the status alone decides.
+    { name: 'the history with status 500', history: { status: 500 }, shows: FAILED },
+    { name: 'the history with status 299', history: { status: 299 }, shows: GOOD },
+    { name: 'the history with status 300', history: { status: 300 }, shows: FAILED },
+  ];
+  const serve = async (history) => {
+    await w.net.admin('knobs', { history: null });
+    await w.net.admin('knobs', { history: { entries: [entry(2), entry(1)], ...history } });
+  };
+  const seen = [];
+  for (const c of cases) {
+    await serve(c.history);
+    seen.push([c.name, await read()]);
+  }
+  assert.deepEqual(seen, cases.map((c) => [c.name, c.shows]));
+
+  // The devnet's own limit, shared by every client at the address: a request of another client there takes
+  // the second's one turn, unless the second ends before the page's request comes.
+  await serve({});
+  await w.net.admin('knobs', { rateLimit: 1 });
+  let limited;
+  await w.until('a history refused by the limit', async () => {
+    await fetch(w.net.base + 'api/config');
+    limited = await read();
+    return limited.note !== GOOD.note;
+  });
+  assert.deepEqual(limited, FAILED);
+  await w.net.admin('knobs', { rateLimit: 0 });
+  assert.deepEqual(await read(), GOOD);
 });
 
 test('the history is redrawn only when what it shows has changed', { skip }, async (t) => {

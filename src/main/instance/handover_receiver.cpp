@@ -65,13 +65,24 @@ struct HandoverReceiver::Waiting {
 
   std::mutex mutex;
   std::optional<Handover> handover;
+  Clock::time_point last_run = Clock::time_point::min();  // when the last launch began to run
   const std::function<void(const Handover&)> on_handover;
+
+  // Keeps taken to run unless a launch already waits, or the last one began to run less than
+  // HANDOVER_INTERVAL ago; true when it is kept, and a run must be queued.
+  bool keep(Handover&& taken) {
+    const std::lock_guard<std::mutex> hold(mutex);
+    if (handover || Clock::now() < last_run + HANDOVER_INTERVAL) return false;
+    handover = std::move(taken);
+    return true;
+  }
 
   void run() {
     std::optional<Handover> taken;
     {
       const std::lock_guard<std::mutex> hold(mutex);
       taken.swap(handover);
+      if (taken) last_run = Clock::now();
     }
     if (taken) on_handover(*taken);
   }
@@ -134,16 +145,10 @@ void HandoverReceiver::receive() {
 }
 
 void HandoverReceiver::take(Handover handover, int connection) {
-  bool queue = false;
-  {
-    const std::lock_guard<std::mutex> hold(waiting_->mutex);
-    if (!waiting_->handover) {
-      waiting_->handover = std::move(handover);
-      queue = true;
-    }
-  }
-  if (queue) main_thread_.post([waiting = waiting_] { waiting->run(); });
-  // Told only now: a launch that ends with exit code 0 has its hand-over on the way to the window.
+  if (waiting_->keep(std::move(handover))) main_thread_.post([waiting = waiting_] { waiting->run(); });
+  // Told only now: a launch that ends with exit code 0 has the window brought forward for it, by a
+  // hand-over on its way to the main thread (its own or an earlier one) or by one that began to run there
+  // less than HANDOVER_INTERVAL before.
   (void)::send(connection, &HANDOVER_TAKEN, 1, MSG_NOSIGNAL);
 }
 

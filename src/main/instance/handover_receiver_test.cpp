@@ -105,9 +105,11 @@ TEST(HandoverReceiver, ALaunchThatTricklesItsMessageIsDroppedAtTheLimit) {
 }
 
 // Launches of the same user that connect, send a valid hand-over and close, as fast as they can from 16
-// threads: the main thread has at most one of them to run at any time, so its loop never stalls for more
-// than one run and nothing piles up in its queue, and a real launch amid them is still taken.
+// threads: the main thread has at most one of them to run at any time, and runs one at most once per
+// HANDOVER_INTERVAL, so its loop never stalls for more than one run and nothing piles up in its queue; a
+// real launch amid them is still taken and answered at once (though it may add nothing to the window).
 TEST(HandoverReceiver, AFloodOfLaunchesNeitherStallsNorFillsTheMainThread) {
+  const auto started = Clock::now();
   std::atomic<int> runs{0};
   RunningLaunch running([&](const Handover&) {
     std::this_thread::sleep_for(milliseconds(2));  // what bringing a window forward may cost
@@ -136,9 +138,37 @@ TEST(HandoverReceiver, AFloodOfLaunchesNeitherStallsNorFillsTheMainThread) {
 
   EXPECT_GT(sent.load(), 3000) << "the flood was too thin to mean anything";
   EXPECT_GT(runs.load(), 0);
+  EXPECT_LE(runs.load(), (Clock::now() - started) / HANDOVER_INTERVAL + 1);
   EXPECT_EQ(amid.outcome, "handed over");
   EXPECT_LT(running.main_thread.worst_lateness(), milliseconds(500));
   EXPECT_LE(running.main_thread.most_queued(), 1u);
+}
+
+// A burst of later launches is taken whole, each answered at once, but only the first brings the window
+// forward: the others arrive less than HANDOVER_INTERVAL after it began to run, and add nothing. A launch
+// after a quiet interval brings it forward again, with what it sent.
+TEST(HandoverReceiver, TheWindowIsBroughtForwardAtMostOncePerInterval) {
+  Delivered delivered;
+  RunningLaunch running([&](const Handover& handover) { delivered.add(handover); });
+  const auto started = Clock::now();
+  for (int i = 0; i < 20; ++i) {
+    const auto later = claim_single_instance(running.folder.path(), kId, {{"wallet", "--burst"}, "/burst"});
+    ASSERT_TRUE(later.ok()) << later.error();
+    EXPECT_EQ(later->listener, nullptr);
+  }
+  // Every run the burst queued (each before its launch was answered) has begun.
+  running.main_thread.run_and_wait([] {});
+  const std::size_t burst_runs = delivered.count();
+  EXPECT_GE(burst_runs, 1u);
+  EXPECT_LE(burst_runs, (Clock::now() - started) / HANDOVER_INTERVAL + 1);
+  EXPECT_EQ(delivered.at(0).args, (std::vector<std::string>{"wallet", "--burst"}));
+
+  std::this_thread::sleep_for(HANDOVER_INTERVAL);
+  const auto after = claim_single_instance(running.folder.path(), kId, {{"wallet", "--after"}, "/after"});
+  ASSERT_TRUE(after.ok()) << after.error();
+  ASSERT_TRUE(delivered.wait_for(burst_runs + 1, std::chrono::seconds(5)));
+  EXPECT_EQ(delivered.at(burst_runs).args, (std::vector<std::string>{"wallet", "--after"}));
+  EXPECT_EQ(delivered.at(burst_runs).cwd, "/after");
 }
 
 // Once the exit begins (the receiver goes while the process lives on), a later launch starts its own

@@ -93,7 +93,9 @@ async function installerRecord(record) {
 async function expectInstalled(s, cleanUp) {
   assert.deepEqual(cleanUp, { clean_up: true, keystore_held: true, clipboard: null },
     'the hook held the keystore lock and cleared the copied secret before the installer started');
-  assert.deepEqual(await s.probe.exited, { code: 0, signal: null }, 'the program ends with exit code 0');
+  // An installer that cannot start is answered, and the program goes on: that answer is the failure.
+  const ended = await s.probe.next().then((answer) => (answer === null ? s.probe.exited : { answer }));
+  assert.deepEqual(ended, { code: 0, signal: null }, 'the program ends with exit code 0');
   assert.equal(await installerRecord(s.record), 'ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\n');
   const folders = installerFolders(s.work);
   assert.equal(folders.length, 1);
@@ -105,135 +107,179 @@ async function expectInstalled(s, cleanUp) {
   assert.deepEqual(readFileSync(written), installer);
 }
 
-describe('install against a local HTTPS server', () => {
-  for (const [form, legacy] of [['prehashed', false], ['legacy', true]]) {
-    test(`a release signed in minisign's ${form} form installs`, async () => {
-      const s = await surroundings();
+// The same installs on older kernels, as refuse-close-range makes them for the probe: 5.9 and 5.10 refuse
+// close_range's close-on-exec flag, earlier kernels have no close_range. The installer still gets only
+// standard input, output and error.
+const KERNELS = [['this kernel', null], ['a 5.10 kernel', 'no-cloexec-flag'], ['a kernel before 5.9', 'no-close-range']];
+
+for (const [kernel, refusal] of KERNELS) {
+  describe(`install against a local HTTPS server, on ${kernel}`, () => {
+    for (const [form, legacy] of [['prehashed', false], ['legacy', true]]) {
+      test(`a release signed in minisign's ${form} form installs`, async () => {
+        const s = await surroundings({ refusal });
+        try {
+          s.publish({ signature: minisign.sign(installer, `version:${VERSION}`, { legacy }), packageRoute: answer.bytes(installer) });
+          assert.deepEqual(await s.probe.send(`copy ${SECRET}`), { copied: true });
+          await s.probe.send('check');
+          assert.equal(await s.probe.available(), VERSION);
+          await expectInstalled(s, await s.probe.send('install'));
+          const download = s.server.requests.find((r) => r.path === PACKAGE_PATH);
+          assert.equal(download.headers.accept, 'application/octet-stream');
+          assert.equal(download.headers['user-agent'], 'veltranoma-wallet/0.1.11');
+        } finally {
+          await s.close();
+        }
+      });
+    }
+
+    test('a redirect that stays on HTTPS is followed', async () => {
+      const s = await surroundings({ refusal });
       try {
-        s.publish({ signature: minisign.sign(installer, `version:${VERSION}`, { legacy }), packageRoute: answer.bytes(installer) });
-        assert.deepEqual(await s.probe.send(`copy ${SECRET}`), { copied: true });
+        s.server.routes.set('/moved', answer.bytes(installer, { chunked: true }));
+        s.publish({ signature: minisign.sign(installer, `version:${VERSION}`), packageRoute: answer.redirect(`${s.server.origin}/moved`) });
         await s.probe.send('check');
-        assert.equal(await s.probe.available(), VERSION);
         await expectInstalled(s, await s.probe.send('install'));
-        const download = s.server.requests.find((r) => r.path === PACKAGE_PATH);
-        assert.equal(download.headers.accept, 'application/octet-stream');
-        assert.equal(download.headers['user-agent'], 'veltranoma-wallet/0.1.11');
       } finally {
         await s.close();
       }
     });
-  }
 
-  test('a redirect that stays on HTTPS is followed', async () => {
-    const s = await surroundings();
-    try {
-      s.server.routes.set('/moved', answer.bytes(installer, { chunked: true }));
-      s.publish({ signature: minisign.sign(installer, `version:${VERSION}`), packageRoute: answer.redirect(`${s.server.origin}/moved`) });
-      await s.probe.send('check');
-      await expectInstalled(s, await s.probe.send('install'));
-    } finally {
-      await s.close();
-    }
-  });
-
-  test('without a pending release, and twice for the same release when the first fails', async () => {
-    const s = await surroundings();
-    try {
-      assert.deepEqual(await s.probe.send('install'), { reply: 'E_NO_UPDATE', busy: false, keystore_held: false });
-      s.publish({ signature: minisign.sign(installer, `version:${VERSION}`), packageRoute: answer.status(404) });
-      await s.probe.send('check');
-      for (let attempt = 0; attempt < 2; attempt++) {
-        assert.deepEqual(await s.probe.send('install'),
-          { reply: 'E_UPDATE_FAILED: Download request failed with status: 404', busy: false, keystore_held: false });
-        assert.equal(await s.probe.available(), VERSION, 'the release is still offered');
-      }
-      s.server.routes.set(PACKAGE_PATH, answer.bytes(installer));
-      await expectInstalled(s, await s.probe.send('install'));
-    } finally {
-      await s.close();
-    }
-  });
-
-  // Each tampered or unsafe release: what the server publishes, the probe's options, and the start of
-  // the failure text after "E_UPDATE_FAILED: ".
-  const signedWell = (bytes) => minisign.sign(bytes, `version:${VERSION}`);
-  const cases = [
-    ['one flipped byte in the package', () => ({ signature: signedWell(installer), packageRoute: answer.bytes(flipped(installer)) }),
-      {}, 'signature: the package does not match its signature'],
-    ['a signature by another key, labelled with the update key\'s id',
-      () => ({ signature: withKeyIdOf(otherMinisign.sign(installer, `version:${VERSION}`), minisign.publicKey()), packageRoute: answer.bytes(installer) }),
-      {}, 'signature: the package does not match its signature'],
-    ['a signature by another key', () => ({ signature: otherMinisign.sign(installer, `version:${VERSION}`), packageRoute: answer.bytes(installer) }),
-      {}, 'signature: made with key '],
-    ['a key id that does not match', () => ({ signature: withKeyIdOf(signedWell(installer), otherMinisign.publicKey()), packageRoute: answer.bytes(installer) }),
-      {}, 'signature: made with key '],
-    ['a valid signature whose trusted comment names another version',
-      () => ({ signature: minisign.sign(installer, 'version:0.1.13'), packageRoute: answer.bytes(installer) }),
-      {}, `signature: not signed for version ${VERSION}`],
-    ['a truncated signature', () => ({ signature: signedWell(installer).slice(0, -12), packageRoute: answer.bytes(installer) }),
-      {}, 'signature: '],
-    ['an http:// package address', (s) => {
-      s.plain.routes.set(PACKAGE_PATH, answer.bytes(installer));
-      return { url: `${s.plain.origin}${PACKAGE_PATH}`, signature: signedWell(installer) };
-    }, {}, 'download: only HTTPS addresses are allowed'],
-    ['a redirect to http://', (s) => {
-      s.plain.routes.set(PACKAGE_PATH, answer.bytes(installer));
-      return { signature: signedWell(installer), packageRoute: answer.redirect(`${s.plain.origin}${PACKAGE_PATH}`) };
-    }, {}, 'download: only HTTPS addresses are allowed'],
-    // The cap is the good installer's own size, which the retry still downloads.
-    ['a package above the cap, its length announced', () => {
-      const larger = Buffer.concat([installer, Buffer.from([0])]);
-      return { signature: signedWell(larger), packageRoute: answer.bytes(larger) };
-    }, { maxPackageBytes: installer.length }, `download: the answer is larger than ${installer.length} bytes`],
-    ['a package above the cap, sent without a length, then stalling', () => {
-      const larger = Buffer.concat([installer, Buffer.from([0])]);
-      return {
-        signature: signedWell(larger),
-        packageRoute: (req, res) => {
-          res.writeHead(200);
-          res.write(larger);
-        },
-      };
-    }, { maxPackageBytes: installer.length, timeLimitMs: 15000 }, `download: the answer is larger than ${installer.length} bytes`],
-    ['a server that stalls past the time limit', () => ({ signature: signedWell(installer), packageRoute: answer.stall(installer.subarray(0, 100)) }),
-      { timeLimitMs: 1500 }, 'download: Operation timed out after '],
-    ['a Windows program', () => {
-      const windows = Buffer.concat([Buffer.from('MZ'), installer.subarray(2)]);
-      return { signature: signedWell(windows), packageRoute: answer.bytes(windows) };
-    }, {}, 'the package is a Windows installer, which cannot run here'],
-    ['a Windows Installer database', () => {
-      const msi = Buffer.concat([Buffer.from('d0cf11e0a1b11ae1', 'hex'), installer.subarray(8)]);
-      return { signature: signedWell(msi), packageRoute: answer.bytes(msi) };
-    }, {}, 'the package is a Windows installer, which cannot run here'],
-    ['unknown bytes', () => {
-      const script = Buffer.from('#!/bin/sh\ntouch /tmp/should-never-run\n');
-      return { signature: signedWell(script), packageRoute: answer.bytes(script) };
-    }, {}, 'the package is not an installer'],
-  ];
-
-  for (const [name, published, probeOptions, failure] of cases) {
-    test(`refused: ${name}; then a good release installs`, async () => {
-      const s = await surroundings(probeOptions);
+    test('without a pending release, and twice for the same release when the first fails', async () => {
+      const s = await surroundings({ refusal });
       try {
-        assert.deepEqual(await s.probe.send(`copy ${SECRET}`), { copied: true });
-        s.publish(published(s));
+        assert.deepEqual(await s.probe.send('install'), { reply: 'E_NO_UPDATE', busy: false, keystore_held: false });
+        s.publish({ signature: minisign.sign(installer, `version:${VERSION}`), packageRoute: answer.status(404) });
         await s.probe.send('check');
-        assert.equal(await s.probe.available(), VERSION);
-        const started = Date.now();
-        const refused = await s.probe.send('install');
-        assert.ok(refused.reply.startsWith(`E_UPDATE_FAILED: ${failure}`), `${refused.reply} starts with ${failure}`);
-        assert.equal(refused.busy, false, 'UPDATE_BUSY is cleared');
-        assert.equal(refused.keystore_held, false);
-        if (name.includes('without a length')) assert.ok(Date.now() - started < 5000, 'fails without waiting for the rest');
-        if (name.includes('stalls')) {
-          // The time the transfer took, as curl measured it: the limit of 1.5 s ended it, not the default
-          // 20 s; on a busy machine it may be noticed late.
-          const ms = Number(/after (\d+) milliseconds/.exec(refused.reply)?.[1]);
-          assert.ok(ms >= 1500 && ms < 15000, refused.reply);
+        for (let attempt = 0; attempt < 2; attempt++) {
+          assert.deepEqual(await s.probe.send('install'),
+            { reply: 'E_UPDATE_FAILED: Download request failed with status: 404', busy: false, keystore_held: false });
+          assert.equal(await s.probe.available(), VERSION, 'the release is still offered');
         }
+        s.server.routes.set(PACKAGE_PATH, answer.bytes(installer));
+        await expectInstalled(s, await s.probe.send('install'));
+      } finally {
+        await s.close();
+      }
+    });
+
+    // Each tampered or unsafe release: what the server publishes, the probe's options, and the start of
+    // the failure text after "E_UPDATE_FAILED: ".
+    const signedWell = (bytes) => minisign.sign(bytes, `version:${VERSION}`);
+    const cases = [
+      ['one flipped byte in the package', () => ({ signature: signedWell(installer), packageRoute: answer.bytes(flipped(installer)) }),
+        {}, 'signature: the package does not match its signature'],
+      ['a signature by another key, labelled with the update key\'s id',
+        () => ({ signature: withKeyIdOf(otherMinisign.sign(installer, `version:${VERSION}`), minisign.publicKey()), packageRoute: answer.bytes(installer) }),
+        {}, 'signature: the package does not match its signature'],
+      ['a signature by another key', () => ({ signature: otherMinisign.sign(installer, `version:${VERSION}`), packageRoute: answer.bytes(installer) }),
+        {}, 'signature: made with key '],
+      ['a key id that does not match', () => ({ signature: withKeyIdOf(signedWell(installer), otherMinisign.publicKey()), packageRoute: answer.bytes(installer) }),
+        {}, 'signature: made with key '],
+      ['a valid signature whose trusted comment names another version',
+        () => ({ signature: minisign.sign(installer, 'version:0.1.13'), packageRoute: answer.bytes(installer) }),
+        {}, `signature: not signed for version ${VERSION}`],
+      ['a truncated signature', () => ({ signature: signedWell(installer).slice(0, -12), packageRoute: answer.bytes(installer) }),
+        {}, 'signature: '],
+      ['an http:// package address', (s) => {
+        s.plain.routes.set(PACKAGE_PATH, answer.bytes(installer));
+        return { url: `${s.plain.origin}${PACKAGE_PATH}`, signature: signedWell(installer) };
+      }, {}, 'download: only HTTPS addresses are allowed'],
+      ['a redirect to http://', (s) => {
+        s.plain.routes.set(PACKAGE_PATH, answer.bytes(installer));
+        return { signature: signedWell(installer), packageRoute: answer.redirect(`${s.plain.origin}${PACKAGE_PATH}`) };
+      }, {}, 'download: only HTTPS addresses are allowed'],
+      // The cap is the good installer's own size, which the retry still downloads.
+      ['a package above the cap, its length announced', () => {
+        const larger = Buffer.concat([installer, Buffer.from([0])]);
+        return { signature: signedWell(larger), packageRoute: answer.bytes(larger) };
+      }, { maxPackageBytes: installer.length }, `download: the answer is larger than ${installer.length} bytes`],
+      ['a package above the cap, sent without a length, then stalling', () => {
+        const larger = Buffer.concat([installer, Buffer.from([0])]);
+        return {
+          signature: signedWell(larger),
+          packageRoute: (req, res) => {
+            res.writeHead(200);
+            res.write(larger);
+          },
+        };
+      }, { maxPackageBytes: installer.length, timeLimitMs: 15000 }, `download: the answer is larger than ${installer.length} bytes`],
+      ['a server that stalls past the time limit', () => ({ signature: signedWell(installer), packageRoute: answer.stall(installer.subarray(0, 100)) }),
+        { timeLimitMs: 1500 }, 'download: Operation timed out after '],
+      ['a Windows program', () => {
+        const windows = Buffer.concat([Buffer.from('MZ'), installer.subarray(2)]);
+        return { signature: signedWell(windows), packageRoute: answer.bytes(windows) };
+      }, {}, 'the package is a Windows installer, which cannot run here'],
+      ['a Windows Installer database', () => {
+        const msi = Buffer.concat([Buffer.from('d0cf11e0a1b11ae1', 'hex'), installer.subarray(8)]);
+        return { signature: signedWell(msi), packageRoute: answer.bytes(msi) };
+      }, {}, 'the package is a Windows installer, which cannot run here'],
+      ['unknown bytes', () => {
+        const script = Buffer.from('#!/bin/sh\ntouch /tmp/should-never-run\n');
+        return { signature: signedWell(script), packageRoute: answer.bytes(script) };
+      }, {}, 'the package is not an installer'],
+    ];
+
+    for (const [name, published, probeOptions, failure] of cases) {
+      test(`refused: ${name}; then a good release installs`, async () => {
+        const s = await surroundings({ ...probeOptions, refusal });
+        try {
+          assert.deepEqual(await s.probe.send(`copy ${SECRET}`), { copied: true });
+          s.publish(published(s));
+          await s.probe.send('check');
+          assert.equal(await s.probe.available(), VERSION);
+          const started = Date.now();
+          const refused = await s.probe.send('install');
+          assert.ok(refused.reply.startsWith(`E_UPDATE_FAILED: ${failure}`), `${refused.reply} starts with ${failure}`);
+          assert.equal(refused.busy, false, 'UPDATE_BUSY is cleared');
+          assert.equal(refused.keystore_held, false);
+          if (name.includes('without a length')) assert.ok(Date.now() - started < 5000, 'fails without waiting for the rest');
+          if (name.includes('stalls')) {
+            // The time the transfer took, as curl measured it: the limit of 1.5 s ended it, not the default
+            // 20 s; on a busy machine it may be noticed late.
+            const ms = Number(/after (\d+) milliseconds/.exec(refused.reply)?.[1]);
+            assert.ok(ms >= 1500 && ms < 15000, refused.reply);
+          }
+          assert.equal(existsSync(s.record), false, 'no installer ran');
+          assert.deepEqual(installerFolders(s.work), [], 'no installer was written');
+
+          s.publishGood();
+          await s.probe.send('check');
+          await expectInstalled(s, await s.probe.send('install'));
+        } finally {
+          await s.close();
+        }
+      });
+    }
+
+    // The program's exit begins half a second into a download that the server stalls: the request is cut off
+    // at once rather than at its 20-s limit, no installer starts, and the install reports its failure as any
+    // other (the reply goes nowhere in the program, whose window has gone).
+    test('an install abandoned at exit ends its download at once and starts nothing', async () => {
+      const s = await surroundings({ refusal });
+      try {
+        s.publish({ signature: signedWell(installer), packageRoute: answer.stall(installer.subarray(0, 100)) });
+        await s.probe.send('check');
+        const { took_ms: took, ...abandoned } = await s.probe.send('install-abandoned 500');
+        assert.deepEqual(abandoned, { reply: 'E_UPDATE_FAILED: download: cancelled', busy: false, keystore_held: false });
+        assert.ok(took < 2500, `the install ended ${took} ms after it began`);
         assert.equal(existsSync(s.record), false, 'no installer ran');
         assert.deepEqual(installerFolders(s.work), [], 'no installer was written');
+      } finally {
+        await s.close();
+      }
+    });
 
+    test('an installer that cannot start after the hook: the keystore lock goes back and a retry works', async () => {
+      const s = await surroundings({ refusal });
+      try {
+        const broken = Buffer.concat([installer.subarray(0, 4), Buffer.from('not a program')]);
+        s.publish({ signature: signedWell(broken), packageRoute: answer.bytes(broken) });
+        assert.deepEqual(await s.probe.send(`copy ${SECRET}`), { copied: true });
+        await s.probe.send('check');
+        assert.deepEqual(await s.probe.send('install'), { clean_up: true, keystore_held: true, clipboard: null });
+        assert.deepEqual(await s.probe.next(),
+          { reply: 'E_UPDATE_FAILED: cannot start the installer: Exec format error', busy: false, keystore_held: false });
+        assert.deepEqual(installerFolders(s.work), [], 'the installer that did not start was removed');
         s.publishGood();
         await s.probe.send('check');
         await expectInstalled(s, await s.probe.send('install'));
@@ -241,42 +287,5 @@ describe('install against a local HTTPS server', () => {
         await s.close();
       }
     });
-  }
-
-  // The program's exit begins half a second into a download that the server stalls: the request is cut off
-  // at once rather than at its 20-s limit, no installer starts, and the install reports its failure as any
-  // other (the reply goes nowhere in the program, whose window has gone).
-  test('an install abandoned at exit ends its download at once and starts nothing', async () => {
-    const s = await surroundings();
-    try {
-      s.publish({ signature: signedWell(installer), packageRoute: answer.stall(installer.subarray(0, 100)) });
-      await s.probe.send('check');
-      const { took_ms: took, ...abandoned } = await s.probe.send('install-abandoned 500');
-      assert.deepEqual(abandoned, { reply: 'E_UPDATE_FAILED: download: cancelled', busy: false, keystore_held: false });
-      assert.ok(took < 2500, `the install ended ${took} ms after it began`);
-      assert.equal(existsSync(s.record), false, 'no installer ran');
-      assert.deepEqual(installerFolders(s.work), [], 'no installer was written');
-    } finally {
-      await s.close();
-    }
   });
-
-  test('an installer that cannot start after the hook: the keystore lock goes back and a retry works', async () => {
-    const s = await surroundings();
-    try {
-      const broken = Buffer.concat([installer.subarray(0, 4), Buffer.from('not a program')]);
-      s.publish({ signature: signedWell(broken), packageRoute: answer.bytes(broken) });
-      assert.deepEqual(await s.probe.send(`copy ${SECRET}`), { copied: true });
-      await s.probe.send('check');
-      assert.deepEqual(await s.probe.send('install'), { clean_up: true, keystore_held: true, clipboard: null });
-      assert.deepEqual(await s.probe.next(),
-        { reply: 'E_UPDATE_FAILED: cannot start the installer: Exec format error', busy: false, keystore_held: false });
-      assert.deepEqual(installerFolders(s.work), [], 'the installer that did not start was removed');
-      s.publishGood();
-      await s.probe.send('check');
-      await expectInstalled(s, await s.probe.send('install'));
-    } finally {
-      await s.close();
-    }
-  });
-});
+}

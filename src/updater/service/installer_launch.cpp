@@ -1,5 +1,6 @@
 #include "updater/service/installer_launch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +86,45 @@ Status holds_exactly(int fd, std::string_view bytes) {
   return {};
 }
 
+// The descriptor a /proc/self/fd entry names, or -1 for "." and "..".
+int descriptor_named(const char* name) {
+  if (*name < '0' || *name > '9') return -1;
+  int fd = 0;
+  for (; *name >= '0' && *name <= '9'; ++name) fd = fd * 10 + (*name - '0');
+  return fd;
+}
+
+// Marks each descriptor from 3 up that /proc/self/fd lists close-on-exec, one by one; 0, or -1 with
+// errno set. The listing rather than a count up to a limit on descriptors: one opened before the limit
+// was lowered stays open above it, and a hard limit may be a billion calls away. Read into a buffer on
+// the stack: nothing here may allocate.
+int mark_listed_close_on_exec() {
+  const int listing = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return -1;
+  alignas(dirent64) char entries[4096];
+  int code = 0;
+  for (ssize_t got; code == 0 && (got = ::getdents64(listing, entries, sizeof entries)) != 0;) {
+    if (got < 0) code = errno;
+    for (ssize_t at = 0; code == 0 && at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const int fd = descriptor_named(entry->d_name);
+      if (fd >= 3 && ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) code = errno;
+    }
+  }
+  ::close(listing);
+  errno = code;
+  return code == 0 ? 0 : -1;
+}
+
+// Marks every descriptor from 3 up close-on-exec; 0, or -1 with errno set. close_range does it in one
+// call; Linux 5.9 and 5.10 refuse its flag (EINVAL), and earlier kernels lack the call (ENOSYS).
+int mark_close_on_exec_from_3() {
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  return mark_listed_close_on_exec();
+}
+
 // The child between its fork and the installer's start: only calls that are safe after a fork of a
 // process with other threads, on what the parent prepared. Signals this process blocks, ignores or
 // handles stay with it; the installer starts with the defaults, in a session of its own, and every
@@ -99,8 +139,7 @@ Status holds_exactly(int fd, std::string_view bytes) {
   sigset_t none;
   sigemptyset(&none);
   int code = 0;
-  if (::setsid() < 0 || ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0 ||
-      ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
+  if (::setsid() < 0 || mark_close_on_exec_from_3() != 0 || ::sigprocmask(SIG_SETMASK, &none, nullptr) != 0) {
     code = errno;
   } else {
     ::execveat(installer, "", argv, envp, AT_EMPTY_PATH);

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -96,6 +98,43 @@ TEST(InstallerLaunch, StartsDetachedWithItsArgumentsAndOnlyTheStandardDescriptor
   ASSERT_TRUE(started.ok()) << started.error();
   EXPECT_EQ(record_when_written(record),
             "ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\nargument: second\n");
+}
+
+// The soft limit on open descriptors, lowered for a test and put back after it.
+class LoweredDescriptorLimit {
+ public:
+  explicit LoweredDescriptorLimit(rlim_t soft) {
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &before_), 0);
+    rlimit lowered = before_;
+    lowered.rlim_cur = soft;
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  }
+  ~LoweredDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+
+ private:
+  rlimit before_{};
+};
+
+// A descriptor opened before the limit on open descriptors was lowered below it stays open above the
+// limit; it does not reach the installer either, also on the older kernels where descriptors are marked
+// one by one (tests/updater/CMakeLists.txt runs these tests as on them).
+TEST(InstallerLaunch, ADescriptorAboveALoweredLimitDoesNotReachTheInstaller) {
+  const TempFolder root;
+  const std::filesystem::path record = root.path() / "record";
+  const RecordedStart recorded(record);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlim_t high = std::min<rlim_t>(limit.rlim_cur, 1024) - 1;
+  ASSERT_GT(high, 100u) << "the soft limit leaves no room for a descriptor above a lowered one";
+  const OwnedFd null_device(::open("/dev/null", O_RDONLY));
+  const OwnedFd inherited(::fcntl(null_device.get(), F_DUPFD, static_cast<int>(high)));
+  ASSERT_GE(inherited.get(), 100);
+  const LoweredDescriptorLimit lowered(64);
+  const auto installer = write_installer(root.path(), stand_in_installer());
+  ASSERT_TRUE(installer.ok()) << installer.error();
+  const Status started = start_detached(*installer, {"--passive"});
+  ASSERT_TRUE(started.ok()) << started.error();
+  EXPECT_EQ(record_when_written(record), "ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\n");
 }
 
 // The variables this program set for itself stay with it; the user's own reach the installer.

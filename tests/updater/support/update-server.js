@@ -14,6 +14,8 @@ const root = new URL('../../../', import.meta.url).pathname;
 export const probePath = `${root}build/native/tests/updater/update_probe`;
 export const standInInstallerPath = `${root}build/native/tests/updater/stand-in-installer`;
 export const standInInstaller = () => readFileSync(standInInstallerPath);
+// Runs a command with close_range refused as an older kernel refuses it (tests/updater/refuse_close_range.c).
+export const refuseCloseRangePath = `${root}build/native/tests/updater/refuse-close-range`;
 export const MANIFEST_PATH = '/downloads/wallet/latest.json';
 
 export function makeFolder(label) {
@@ -122,14 +124,16 @@ export async function startServer({ cert, key, port: wanted = 0 } = {}) {
 }
 
 // The updater's command-line face: one command a line, one JSON answer a line; its standard error is kept.
+// With a refusal ("no-cloexec-flag" or "no-close-range"), it runs as on an older kernel.
 export class UpdateProbe {
-  constructor({ endpoint, caFile, publicKey, timeLimitMs, maxPackageBytes, env = {} }) {
+  constructor({ endpoint, caFile, publicKey, timeLimitMs, maxPackageBytes, refusal, env = {} }) {
     const args = ['--endpoint', endpoint, '--ca', caFile, '--key', publicKey];
     if (timeLimitMs) args.push('--time-limit-ms', String(timeLimitMs));
     if (maxPackageBytes) args.push('--max-package-bytes', String(maxPackageBytes));
     // The test server is on loopback: no proxy of the surroundings stands between.
     const environment = { ...process.env, no_proxy: '127.0.0.1', ...env };
-    this.child = spawn(probePath, args, { env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
+    const [command, commandArgs] = refusal ? [refuseCloseRangePath, [refusal, probePath, ...args]] : [probePath, args];
+    this.child = spawn(command, commandArgs, { env: environment, stdio: ['pipe', 'pipe', 'pipe'] });
     this.stderr = '';
     this.child.stderr.on('data', (chunk) => (this.stderr += chunk));
     this.lines = [];

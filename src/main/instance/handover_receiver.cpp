@@ -22,6 +22,11 @@ namespace {
 // How many later launches are read at once. Each holds at most MAX_HANDOVER_BYTES for HANDOVER_LIMIT at
 // most; while all places are held, further launches wait in the socket's backlog.
 constexpr std::size_t READING_PLACES = 8;
+// How long the reader leaves the listener alone once the process had no descriptor for a waiting launch,
+// which keeps the listener readable: short beside the HANDOVER_LIMIT that launch still has (it is taken
+// this long at most after descriptors come back), long enough that the reader wakes only ten times a
+// second while they stay scarce.
+constexpr auto NO_DESCRIPTOR_PAUSE = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,13 +53,12 @@ Progress read_more(Reading& reading) {
   }
 }
 
-// Milliseconds until the earliest deadline (none: -1, wait for ever).
-int time_left(const std::vector<Reading>& readings) {
-  if (readings.empty()) return -1;
-  const auto earliest = std::min_element(readings.begin(), readings.end(), [](const auto& a, const auto& b) {
-                          return a.deadline < b.deadline;
-                        })->deadline;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - Clock::now()).count();
+// Milliseconds until the earliest of the readings' deadlines and `until` (none: -1, wait for ever).
+int time_left(const std::vector<Reading>& readings, std::optional<Clock::time_point> until) {
+  for (const Reading& reading : readings)
+    if (!until || reading.deadline < *until) until = reading.deadline;
+  if (!until) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
   return static_cast<int>(std::max<decltype(left)>(left, 0));
 }
 
@@ -111,11 +115,13 @@ HandoverReceiver::~HandoverReceiver() {
 
 void HandoverReceiver::receive() {
   std::vector<Reading> readings;
+  std::optional<Clock::time_point> accept_again;  // the listener's pause for want of descriptors
   for (;;) {
-    std::vector<pollfd> ready{{stop_[0], POLLIN, 0},
-                              {readings.size() < READING_PLACES ? listener_->fd() : -1, POLLIN, 0}};
+    if (accept_again && Clock::now() >= *accept_again) accept_again.reset();
+    const bool accepting = readings.size() < READING_PLACES && !accept_again;
+    std::vector<pollfd> ready{{stop_[0], POLLIN, 0}, {accepting ? listener_->fd() : -1, POLLIN, 0}};
     for (const Reading& reading : readings) ready.push_back({reading.connection.get(), POLLIN, 0});
-    if (::poll(ready.data(), ready.size(), time_left(readings)) < 0) {
+    if (::poll(ready.data(), ready.size(), time_left(readings, accept_again)) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -137,9 +143,10 @@ void HandoverReceiver::receive() {
 
     if (ready[1].revents == 0) continue;
     while (readings.size() < READING_PLACES) {
-      OwnedFd launch(listener_->accept_launch());
-      if (launch.get() < 0) break;
-      readings.push_back({std::move(launch), Clock::now() + HANDOVER_LIMIT, {}});
+      const InstanceListener::Accepted launch = listener_->accept_launch();
+      if (launch.no_descriptor_left) accept_again = Clock::now() + NO_DESCRIPTOR_PAUSE;
+      if (launch.connection < 0) break;
+      readings.push_back({OwnedFd(launch.connection), Clock::now() + HANDOVER_LIMIT, {}});
     }
   }
 }

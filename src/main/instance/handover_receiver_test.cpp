@@ -1,13 +1,19 @@
 #include "main/instance/handover_receiver.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -194,6 +200,63 @@ TEST(HandoverReceiver, LaunchesDuringTheExitStartTheirOwnWindow) {
     EXPECT_EQ(delivered.count(), 0u);
     for (const int fd : silent) close(fd);
   }
+}
+
+// The processor time this process has taken so far.
+Clock::duration processor_time() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+// While the running launch has no descriptor left, a later launch that waits keeps the listener readable
+// but cannot be accepted: the reader waits for descriptors to come back without taking the processor the
+// while, and takes the launch once they are back, within the launch's limit.
+TEST(HandoverReceiver, WithNoDescriptorLeftTheReaderWaitsWithoutSpinning) {
+  testing::TempFolder folder;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t running = fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    // The running launch, in a process of its own whose only busy thread can be its reader.
+    close(report[0]);
+    auto claim = claim_single_instance(folder.path(), kId, {});
+    if (!claim || !claim->listener) _exit(10);
+    pollfd waiting{claim->listener->fd(), POLLIN, 0};
+    testing::QueuedMainThread main_thread;
+    const HandoverReceiver receiver(std::move(claim->listener), main_thread, [](const Handover&) {});
+    rlimit descriptors{};
+    getrlimit(RLIMIT_NOFILE, &descriptors);
+    rlimit none_left = descriptors;
+    none_left.rlim_cur = static_cast<rlim_t>(dup(report[1]));  // the lowest free number, as a limit
+    close(static_cast<int>(none_left.rlim_cur));
+    if (setrlimit(RLIMIT_NOFILE, &none_left) != 0) _exit(11);
+    (void)!write(report[1], "r", 1);
+    if (poll(&waiting, 1, 5000) != 1) _exit(12);  // a later launch waits on the socket
+    const Clock::duration used_before = processor_time();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long long used_ms = std::chrono::duration_cast<milliseconds>(processor_time() - used_before).count();
+    setrlimit(RLIMIT_NOFILE, &descriptors);
+    (void)!write(report[1], &used_ms, sizeof used_ms);
+    pause();  // the reader takes the launch meanwhile; the test ends this process
+    _exit(0);
+  }
+  close(report[1]);
+  char ready = 0;
+  ASSERT_EQ(read(report[0], &ready, 1), 1);
+  auto later = std::async(std::launch::async, [&] { return testing::timed_claim(folder.path(), kId); });
+  long long used_ms = -1;
+  pollfd reported{report[0], POLLIN, 0};
+  if (poll(&reported, 1, 10'000) == 1) (void)!read(report[0], &used_ms, sizeof used_ms);
+  const testing::TimedClaim claim = later.get();
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  close(report[0]);
+
+  EXPECT_GE(used_ms, 0) << "the running launch reported nothing";
+  EXPECT_LT(used_ms, 100) << "milliseconds of processor time over one second without descriptors";
+  EXPECT_EQ(claim.outcome, "handed over");
 }
 
 }  // namespace

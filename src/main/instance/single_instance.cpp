@@ -162,9 +162,10 @@ void InstanceListener::withdraw() {
   if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) unlink(path_.c_str());
 }
 
-int InstanceListener::accept_launch() {
+InstanceListener::Accepted InstanceListener::accept_launch() {
   OwnedFd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  return peer.get() >= 0 && peer_is_this_user(peer.get()) ? peer.release() : -1;
+  if (peer.get() < 0) return {.no_descriptor_left = errno == EMFILE || errno == ENFILE};
+  return {.connection = peer_is_this_user(peer.get()) ? peer.release() : -1};
 }
 
 Result<InstanceClaim> claim_single_instance(const std::filesystem::path& folder, std::string_view identifier,

@@ -33,9 +33,13 @@ class InstanceListener {
   // Readable when a later launch is waiting; never blocks the caller on accepting.
   int fd() const { return fd_; }
 
-  // The connection (non-blocking, closed on exec) of a later launch that waits, for the caller to close;
-  // -1 when none waits or when it runs as another user.
-  int accept_launch();
+  struct Accepted {
+    int connection = -1;              // non-blocking, closed on exec, for the caller to close; -1: none
+    bool no_descriptor_left = false;  // a launch may wait, but this process has no descriptor for it
+  };
+  // The connection of a later launch that waits; none when none waits, when it runs as another user, or
+  // when the process (or the system) has no descriptor left, in which case the launch still waits.
+  Accepted accept_launch();
 
   // Removes the socket's name, so that a later launch no longer finds this one (the launches already
   // waiting stay until the listener goes, and are then cut off).

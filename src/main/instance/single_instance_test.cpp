@@ -108,7 +108,7 @@ TEST(SingleInstance, AStaleSocketIsReplaced) {
   auto claim = claim_single_instance(folder.path(), kId, {});
   ASSERT_TRUE(claim.ok()) << claim.error();
   EXPECT_NE(claim->listener, nullptr);
-  EXPECT_EQ(claim->listener->accept_launch(), -1);  // nobody waiting: no block, no launch
+  EXPECT_EQ(claim->listener->accept_launch().connection, -1);  // nobody waiting: no block, no launch
 }
 
 TEST(SingleInstance, WhatIsNotOursIsRefused) {

@@ -94,6 +94,19 @@ Error not_answering() {
   return error("the running program does not take the hand-over");
 }
 
+// "1,234,567": the digits in groups of three.
+std::string grouped(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t end = digits.size(); end > 3; end -= 3) digits.insert(end - 3, ",");
+  return digits;
+}
+
+// The running launch drops a hand-over beyond MAX_HANDOVER_BYTES: trying again could not help.
+Error too_long(std::size_t bytes) {
+  return error("arguments too long to hand over: " + grouped(bytes) + " bytes, at most " +
+               std::to_string(MAX_HANDOVER_BYTES / 1024) + " KiB");
+}
+
 // The running launch's answer: it sends HANDOVER_TAKEN and closes, or closes (or is cut off) without.
 Result<HandOver> answer_of(int fd, Clock::time_point deadline) {
   for (;;) {
@@ -119,8 +132,11 @@ Result<HandOver> hand_over(const sockaddr_un& addr, const Handover& ours) {
   if (failure == ETIMEDOUT) return not_answering();
   if (failure != 0) return system_error("connect", failure);
   if (!peer_is_this_user(fd.get())) return error("the running program belongs to another user");
+  // Checked only once a launch is known to run: a launch that finds none starts, whatever its arguments.
+  const std::string message = encode_handover(ours);
+  if (message.size() > MAX_HANDOVER_BYTES) return too_long(message.size());
   if (fcntl(fd.get(), F_SETFL, O_NONBLOCK) != 0) return system_error("fcntl");
-  if (!send_all(fd.get(), encode_handover(ours), deadline) || shutdown(fd.get(), SHUT_WR) != 0)
+  if (!send_all(fd.get(), message, deadline) || shutdown(fd.get(), SHUT_WR) != 0)
     return Clock::now() >= deadline ? Result<HandOver>(not_answering()) : HandOver::not_taken;
   return answer_of(fd.get(), deadline);
 }

@@ -198,6 +198,63 @@ TEST(SingleInstance, ALockFileHeldElsewhereHoldsALaterLaunchForTheLimitAtMost) {
   EXPECT_EQ(once_free.outcome, "listening");
 }
 
+// A hand-over of exactly `bytes` once encoded: the working directory "/", the program's name and one long
+// argument.
+Handover handover_of_size(std::size_t bytes) {
+  Handover handover{{"wallet", ""}, "/"};
+  handover.args[1].assign(bytes - encode_handover(handover).size(), 'x');
+  return handover;
+}
+
+// A hand-over the running launch would refuse for its size fails at once and says why, rather than being
+// sent, refused and tried again; one of the largest size goes through whole.
+TEST(SingleInstance, AHandOverOverTheLimitFailsAndSaysWhy) {
+  const struct {
+    std::size_t bytes;
+    const char* error;  // null: taken
+  } cases[] = {
+      {MAX_HANDOVER_BYTES - 1, nullptr},
+      {MAX_HANDOVER_BYTES, nullptr},
+      {MAX_HANDOVER_BYTES + 1, "arguments too long to hand over: 65,537 bytes, at most 64 KiB"},
+      {1'234'567, "arguments too long to hand over: 1,234,567 bytes, at most 64 KiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing::TempFolder folder;
+    auto running = claim_single_instance(folder.path(), kId, {});
+    ASSERT_TRUE(running.ok() && running->listener);
+    testing::LoopingMainThread main_thread;
+    std::promise<std::size_t> taken;
+    const HandoverReceiver receiver(std::move(running->listener), main_thread, [&](const Handover& handover) {
+      taken.set_value(encode_handover(handover).size());
+    });
+    const auto later = claim_single_instance(folder.path(), kId, handover_of_size(c.bytes));
+    if (c.error) {
+      ASSERT_FALSE(later.ok());
+      EXPECT_EQ(later.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(later.ok()) << later.error();
+    EXPECT_EQ(later->listener, nullptr);
+    auto size = taken.get_future();
+    ASSERT_EQ(size.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(size.get(), c.bytes);
+  }
+}
+
+// A launch that finds no running launch, not even behind a socket left behind, hands nothing over: it
+// starts whatever the length of its arguments.
+TEST(SingleInstance, AFirstLaunchStartsWhateverTheLengthOfItsArguments) {
+  for (const bool socket_left_behind : {false, true}) {
+    SCOPED_TRACE(socket_left_behind ? "a socket left behind" : "no socket");
+    testing::TempFolder folder;
+    if (socket_left_behind) leave_stale_socket(folder.path() / "com.veltranoma.wallet.sock");
+    const auto claim = claim_single_instance(folder.path(), kId, handover_of_size(1'234'567));
+    ASSERT_TRUE(claim.ok()) << claim.error();
+    EXPECT_NE(claim->listener, nullptr);
+  }
+}
+
 // Both checks need a second user, which only root can act as.
 TEST(SingleInstance, AnotherUsersSocketOrProgramIsNeverHandedTo) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";

@@ -1,11 +1,13 @@
 #pragma once
-// The commands of the bridge, each listed once: its name, whether it runs inline on the main thread or as
-// a task on a worker, and its body (which reads its own arguments). The dispatcher and the manifest's
-// permission set both read this table; a command is added or changed here and nowhere else.
+// The commands of the bridge: for each command that the manifest names (manifest/permissions.h), whether
+// it runs inline on the main thread or as a task on a worker, and its body (which reads its own
+// arguments). The dispatcher reads this table; the build checks that it names the manifest's commands.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "main/manifest/permissions.h"
 #include "main/services/command_arguments.h"
 #include "main/services/command_services.h"
 #include "main/services/reply.h"
@@ -42,6 +44,9 @@ inline constexpr std::array<CommandEntry, 8> COMMANDS = {{
     {"update_available", true, command_bodies::update_available},
     {"update_install", false, command_bodies::update_install},
 }};
+// A command without a permission could never be called; a permission without a command would be unknown.
+static_assert(std::ranges::equal(COMMANDS, BRIDGE_COMMANDS, {}, &CommandEntry::name),
+              "the table and the manifest's BRIDGE_COMMANDS name the same commands in the same order");
 
 // The entry of the command called exactly name (bytes, letter case and length count), or null.
 constexpr const CommandEntry* find_command(std::string_view name) {

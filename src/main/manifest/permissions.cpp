@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "main/bridge/command_table.h"
-
 namespace vltr::shell {
 namespace {
 
@@ -24,9 +22,9 @@ const Permission* find_permission(const AppManifest& manifest, std::string_view 
 
 std::vector<Permission> bridge_permission_set() {
   std::vector<Permission> set;
-  for (const CommandEntry& command : COMMANDS) {
-    set.push_back({"allow-" + permission_name(command.name), std::string(command.name), true});
-    set.push_back({"deny-" + permission_name(command.name), std::string(command.name), false});
+  for (const std::string_view command : BRIDGE_COMMANDS) {
+    set.push_back({"allow-" + permission_name(command), std::string(command), true});
+    set.push_back({"deny-" + permission_name(command), std::string(command), false});
   }
   return set;
 }

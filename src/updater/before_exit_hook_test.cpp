@@ -21,7 +21,7 @@ TEST(BeforeExitHook, WaitsForASaveOnItsDialogThenBlocksKeystoreWritesAndClearsTh
   auto app = std::make_shared<shell::testing::FakeApp>();
   shell::CommandServices& services = app->command_services();
   std::ofstream(app->fakes.keystore()) << shell::testing::keystore_text('a');
-  ASSERT_TRUE(shell::copy_secret(services, "abandon ability able").ok());
+  ASSERT_TRUE(shell::copy_secret(services.clipboard, services.statics, "abandon ability able").ok());
 
   app->fakes.dialogs.hold();
   auto save = std::async(std::launch::async,

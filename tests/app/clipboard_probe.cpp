@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
 
   probe::read_commands([&services](std::string_view command) {
     if (command.starts_with("copy ")) {
-      probe::answer(copy_secret(services, command.substr(5)));
+      probe::answer(copy_secret(services.clipboard, services.statics, command.substr(5)));
     } else if (command == "clear") {
       services.tasks.spawn([&services] {
-        const vltr::Status cleared = clear_copied_secret(services);
+        const vltr::Status cleared = clear_copied_secret(services.clipboard, services.main_thread, services.statics);
         services.main_thread.post([cleared] { probe::answer(cleared); });
       });
     } else {

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     } else if (command == "available") {
       std::cout << json{{"available", json::parse(update_available(app->fakes.statics).text)}}.dump() << std::endl;
     } else if (command == "copy") {
-      const Status copied = copy_secret(app->fakes.services, line.substr(5));
+      const Status copied = copy_secret(app->fakes.clipboard, app->fakes.statics, line.substr(5));
       std::cout << json{{"copied", copied.ok()}}.dump() << std::endl;
     } else if (command == "install" || command == "install-abandoned") {
       const auto began = std::chrono::steady_clock::now();

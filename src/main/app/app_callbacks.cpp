@@ -5,8 +5,17 @@
 
 #include "main/clipboard/copied_secret.h"
 #include "main/navigation/link_policy.h"
+#include "main/services/command_services.h"
 
 namespace vltr::shell {
+namespace {
+
+// The link policy's way to the system browser: through the application that owns the window.
+OpenUrl browser_of(App& app) {
+  return [&app](const std::string& address) { return app.open_url(address); };
+}
+
+}  // namespace
 
 Status setup_app(const AppManifest& manifest, const AppHandle& app, const UpdateLoop& update_loop) {
   (void)app->command_services().keystore_dir();
@@ -25,10 +34,10 @@ Status setup_app(const AppManifest& manifest, const AppHandle& app, const Update
       *entry,
       [weak_app](const std::string& address) {
         const AppHandle navigating = weak_app.lock();
-        return navigating && on_main_navigation(*navigating, address);
+        return navigating && on_main_navigation(browser_of(*navigating), address);
       },
       [weak_app](const std::string& address) {
-        if (const AppHandle opening = weak_app.lock()) on_main_new_window(*opening, address);
+        if (const AppHandle opening = weak_app.lock()) on_main_new_window(browser_of(*opening), address);
       });
   if (!window) return window;
 
@@ -48,7 +57,9 @@ void on_second_instance(const AppHandle& app, const std::vector<std::string>&, c
 }
 
 void on_run_event(const AppHandle& app, RunEvent event) {
-  if (event == RunEvent::exit) (void)clear_copied_secret(app->command_services());
+  if (event != RunEvent::exit) return;
+  CommandServices& services = app->command_services();
+  (void)clear_copied_secret(services.clipboard, services.main_thread, services.statics);
 }
 
 }  // namespace vltr::shell

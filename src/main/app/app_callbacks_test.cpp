@@ -119,7 +119,7 @@ TEST(RunEvent, ExitClearsTheCopiedSecretOnlyWhileTheClipboardStillHoldsIt) {
   for (const auto& c : cases) {
     auto app = std::make_shared<testing::FakeApp>();
     FakeClipboard& clipboard = app->fakes.clipboard;
-    if (c.copied) ASSERT_TRUE(copy_secret(app->command_services(), "abandon ability able").ok()) << c.name;
+    if (c.copied) ASSERT_TRUE(copy_secret(clipboard, app->fakes.statics, "abandon ability able").ok()) << c.name;
     if (c.copied_since) clipboard.copied_by_user(c.copied_since);
     const int uses = clipboard.uses;
     on_run_event(app, RunEvent::ready);

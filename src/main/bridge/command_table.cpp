@@ -47,11 +47,11 @@ Reply copy_secret(CommandServices& services, CommandArguments& arguments) {
   Result<std::string> text = arguments.required_text("text");
   if (!text) return Reply::failure(text.error());
   const WipedText secret(std::move(*text));
-  return reply_of(vltr::shell::copy_secret(services, secret.text));
+  return reply_of(vltr::shell::copy_secret(services.clipboard, services.statics, secret.text));
 }
 
 Reply clear_secret(CommandServices& services, CommandArguments&) {
-  return reply_of(clear_copied_secret(services));
+  return reply_of(clear_copied_secret(services.clipboard, services.main_thread, services.statics));
 }
 
 Reply update_available(CommandServices& services, CommandArguments&) {

@@ -30,18 +30,18 @@ bool cleared_if_ours(Clipboard& clipboard, std::uint64_t remembered) {
 // The clearing itself; runs on the main thread, which alone takes COPIED_SECRET. The lock is not held
 // during the clipboard work: reading another program's clipboard runs a nested event loop, in which a
 // copy_secret call from the page may take the lock on this same thread.
-Status clear_on_main_thread(CommandServices& services) {
+Status clear_on_main_thread(Clipboard& clipboard, NativeStatics& statics) {
   std::uint64_t remembered = 0;
   {
-    CopiedSecretGuard copied = lock_copied_secret(services.statics);
+    CopiedSecretGuard copied = lock_copied_secret(statics);
     if (copied.poisoned()) return poisoned_copied_secret();
     if (!copied->has_value()) return {};
     remembered = **copied;
   }
   // A clipboard that could not be emptied still holds the secret: it stays remembered, so that the next
   // clearing (at the latest the one at exit) tries again.
-  if (!cleared_if_ours(services.clipboard, remembered)) return {};
-  CopiedSecretGuard copied = lock_copied_secret(services.statics);
+  if (!cleared_if_ours(clipboard, remembered)) return {};
+  CopiedSecretGuard copied = lock_copied_secret(statics);
   if (copied.poisoned()) return poisoned_copied_secret();
   // A copy made meanwhile remembers a newer secret, which this clearing has not looked at.
   if (*copied == remembered) copied->reset();
@@ -50,21 +50,21 @@ Status clear_on_main_thread(CommandServices& services) {
 
 }  // namespace
 
-Status copy_secret(CommandServices& services, std::string_view text) {
+Status copy_secret(Clipboard& clipboard, NativeStatics& statics, std::string_view text) {
   if (text.empty() || text.size() > MAX_SECRET_BYTES) return error("E_CLIP");
-  if (!services.clipboard.put_secret_text(text)) return error("E_CLIP");
+  if (!clipboard.put_secret_text(text)) return error("E_CLIP");
 
   const std::uint64_t hash = secret_hash(text);
-  CopiedSecretGuard copied = lock_copied_secret(services.statics);
+  CopiedSecretGuard copied = lock_copied_secret(statics);
   if (copied.poisoned()) return poisoned_copied_secret();
   *copied = hash;
   return {};
 }
 
-Status clear_copied_secret(CommandServices& services) {
+Status clear_copied_secret(Clipboard& clipboard, MainThread& main_thread, NativeStatics& statics) {
   Status result;
   // Not run means the main thread has stopped: the secret stays remembered, nothing was touched.
-  services.main_thread.run_and_wait([&] { result = clear_on_main_thread(services); });
+  main_thread.run_and_wait([&] { result = clear_on_main_thread(clipboard, statics); });
   return result;
 }
 

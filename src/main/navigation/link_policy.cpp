@@ -31,20 +31,20 @@ bool is_community_link(std::string_view address) {
   return false;
 }
 
-void open_external_link(App& app, const std::string& address) {
-  if (may_open(address)) (void)app.open_url(address);  // the page learns nothing either way
+void open_external_link(const OpenUrl& open_url, const std::string& address) {
+  if (may_open(address)) (void)open_url(address);  // the page learns nothing either way
 }
 
-bool on_main_navigation(App& app, const std::string& address) {
+bool on_main_navigation(const OpenUrl& open_url, const std::string& address) {
   const auto url = split_url(address);
   const bool own_page =
       url && !url->port && url->username.empty() && url->scheme == PAGE_SCHEME && url->host == PAGE_HOST;
-  if (!own_page) open_external_link(app, address);
+  if (!own_page) open_external_link(open_url, address);
   return own_page;
 }
 
-void on_main_new_window(App& app, const std::string& address) {
-  open_external_link(app, address);
+void on_main_new_window(const OpenUrl& open_url, const std::string& address) {
+  open_external_link(open_url, address);
 }
 
 }  // namespace vltr::shell

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "main/build_settings.h"
 #include "main/navigation/community_links.h"
-#include "main/testing/fake_app.h"
 
 namespace vltr::shell {
 namespace {
@@ -13,6 +15,18 @@ const std::string domain(build::WEB_DOMAIN);
 const std::string link(community_links[2]);
 
 enum class Outcome { navigates, opens_outside, dropped };
+
+// Records the addresses handed to the system browser, and fails each with open_error when one is set.
+struct Browser {
+  std::vector<std::string> opened;
+  std::string open_error;
+  OpenUrl open_url() {
+    return [this](const std::string& address) {
+      opened.push_back(address);
+      return open_error.empty() ? Status{} : Status{error(open_error)};
+    };
+  }
+};
 
 struct Case {
   std::string address;
@@ -59,31 +73,31 @@ const Case cases[] = {
 
 TEST(LinkPolicy, NavigationVerdicts) {
   for (const Case& c : cases) {
-    testing::FakeApp app;
-    const bool allowed = on_main_navigation(app, c.address);
+    Browser browser;
+    const bool allowed = on_main_navigation(browser.open_url(), c.address);
     EXPECT_EQ(allowed, c.navigation == Outcome::navigates) << c.address;
     const std::vector<std::string> opened =
         c.navigation == Outcome::opens_outside ? std::vector<std::string>{c.address} : std::vector<std::string>{};
-    EXPECT_EQ(app.opened, opened) << c.address;
+    EXPECT_EQ(browser.opened, opened) << c.address;
   }
 }
 
 TEST(LinkPolicy, NewWindowsOpenOnlyWhatThePolicyAllows) {
   for (const Case& c : cases) {
-    testing::FakeApp app;
-    on_main_new_window(app, c.address);
+    Browser browser;
+    on_main_new_window(browser.open_url(), c.address);
     // The page's own address in a new window is not an outside address either.
     const std::vector<std::string> opened =
         c.navigation == Outcome::opens_outside ? std::vector<std::string>{c.address} : std::vector<std::string>{};
-    EXPECT_EQ(app.opened, opened) << c.address;
+    EXPECT_EQ(browser.opened, opened) << c.address;
   }
 }
 
 TEST(LinkPolicy, OpenerFailureIsDropped) {
-  testing::FakeApp app;
-  app.open_error = "no browser";
-  EXPECT_FALSE(on_main_navigation(app, "https://" + domain + "/"));
-  EXPECT_EQ(app.opened.size(), 1u);
+  Browser browser;
+  browser.open_error = "no browser";
+  EXPECT_FALSE(on_main_navigation(browser.open_url(), "https://" + domain + "/"));
+  EXPECT_EQ(browser.opened.size(), 1u);
 }
 
 TEST(LinkPolicy, CommunityLinksMatchByteForByte) {

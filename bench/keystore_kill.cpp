@@ -23,10 +23,10 @@
 #include <string>
 #include <thread>
 
+#include "base/testing/folder_contents.h"
 #include "main/commands/keystore_commands.h"
 #include "main/testing/command_fakes.h"
 #include "main/testing/file_system_faults.h"
-#include "main/testing/folder_contents.h"
 
 namespace {
 
@@ -98,12 +98,13 @@ void check(const std::filesystem::path& folder, Tally& tally) {
   struct stat info {};
   if (::lstat((folder / "keystore.json").c_str(), &info) != 0) {
     ++tally.losses;
-  } else if (!is_whole_version(testing::file_contents(folder / "keystore.json"))) {
+  } else if (!is_whole_version(vltr::testing::file_contents(folder / "keystore.json"))) {
     ++tally.partial_files;
   }
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename();
-    if (name.starts_with("keystore.json.") && !is_whole_version(testing::file_contents(entry.path()))) ++tally.partial_files;
+    if (name.starts_with("keystore.json.") && !is_whole_version(vltr::testing::file_contents(entry.path())))
+      ++tally.partial_files;
   }
 }
 

@@ -10,21 +10,21 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
+#include "base/testing/folder_contents.h"
+#include "base/testing/unprivileged.h"
 #include "main/testing/command_fakes.h"
-#include "main/testing/folder_contents.h"
-#include "main/testing/unprivileged.h"
 
 namespace vltr::shell {
 namespace {
 
-using testing::file_contents;
 using testing::keystore_text;
 using testing::short_of;
+using vltr::testing::file_contents;
 
 const std::string kPoisoned = "E_KS_IO: poisoned lock: another task failed inside";
 
 std::vector<std::string> backups_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names = testing::names_in(folder);
+  std::vector<std::string> names = vltr::testing::names_in(folder);
   std::erase(names, "keystore.json");
   return names;
 }
@@ -108,7 +108,7 @@ TEST_F(KeystoreCommands, SaveRemovesTheTemporaryFilesOfKilledSaves) {
   at(".keystore.json." + ours + ".1-000000000.tmp", now - std::chrono::minutes(5));
   store(keystore_text('a'));
   EXPECT_EQ(ks_save(fake.services, keystore_text('b'), std::nullopt), Reply::value("null"));
-  const auto names = testing::names_in(fake.folder.path());
+  const auto names = vltr::testing::names_in(fake.folder.path());
   EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& n) { return n.ends_with(".tmp"); }), 2)
       << ::testing::PrintToString(names);
   EXPECT_TRUE(std::count(names.begin(), names.end(), ".keystore.json.2.1-000000000.tmp")) << "under way";
@@ -276,13 +276,13 @@ TEST_F(KeystoreCommands, SaveBackupNeverRewritesAFileInPlace) {
   ::chmod(folder.c_str(), 0555);
   ::chmod(fake.folder.path().c_str(), 0711);
   fake.dialogs.save_answer = std::optional<std::filesystem::path>(folder / "export.json");
-  const std::string reply = testing::as_unprivileged_user([&] {
+  const std::string reply = vltr::testing::as_unprivileged_user([&] {
     const Reply r = save_backup(fake.services, keystore_text('d'), "n.json");
     return (r.ok ? "value " : "failure ") + r.text;
   });
   EXPECT_EQ(reply, "failure E_KS_IO: Permission denied (os error 13)");
   EXPECT_EQ(file_contents(folder / "export.json"), "a good earlier backup");
-  EXPECT_EQ(testing::names_in(folder), std::vector<std::string>{"export.json"}) << "no temporary file left";
+  EXPECT_EQ(vltr::testing::names_in(folder), std::vector<std::string>{"export.json"}) << "no temporary file left";
   ::chmod(folder.c_str(), 0700);
 }
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
+#include "base/testing/unprivileged.h"
 #include "main/testing/command_fakes.h"
-#include "main/testing/unprivileged.h"
 
 namespace vltr::shell {
 namespace {
@@ -87,7 +87,7 @@ TEST(SocketFolder, ASharedFolderOfAnotherUserIsPassedOver) {
   testing::TempFolder temp;
   const auto shared = temp.path() / (std::string(kId) + "-" + std::to_string(::geteuid()));
   ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-  ASSERT_EQ(::chown(shared.c_str(), testing::NOBODY, testing::NOBODY), 0);
+  ASSERT_EQ(::chown(shared.c_str(), vltr::testing::NOBODY, vltr::testing::NOBODY), 0);
   const std::string home = (temp.path() / "home").string();
   const auto folder = instance_socket_folder({nullptr, nullptr, home.c_str(), temp.path()}, kId);
   ASSERT_TRUE(folder.ok()) << folder.error();

@@ -6,14 +6,14 @@
 
 #include <fstream>
 
+#include "base/testing/folder_contents.h"
 #include "main/testing/command_fakes.h"
-#include "main/testing/folder_contents.h"
 
 namespace vltr::shell {
 namespace {
 
-using testing::file_contents;
-using testing::names_in;
+using vltr::testing::file_contents;
+using vltr::testing::names_in;
 
 using std::chrono::nanoseconds;
 

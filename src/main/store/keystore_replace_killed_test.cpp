@@ -7,16 +7,16 @@
 
 #include <string>
 
+#include "base/testing/folder_contents.h"
 #include "main/store/keystore_backup.h"
 #include "main/testing/command_fakes.h"
 #include "main/testing/file_system_faults.h"
-#include "main/testing/folder_contents.h"
 
 namespace vltr::shell {
 namespace {
 
-using testing::file_contents;
-using testing::names_in;
+using vltr::testing::file_contents;
+using vltr::testing::names_in;
 
 constexpr char kOld[] = R"({"address":"old","crypto":{}})";
 constexpr char kNew[] = R"({"address":"new","crypto":{}})";

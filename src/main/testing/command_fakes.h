@@ -2,8 +2,6 @@
 // Stand-ins for the platform that the command tests drive: scripted dialogs, a clipboard of one text, a
 // main thread that is the test's own thread, and a private keystore folder per test.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/testing/temp_folder.h"
 #include "main/services/command_services.h"
 #include "main/services/invocation.h"
 #include "main/services/worker_pool.h"
@@ -34,23 +33,8 @@ inline void PrintTo(const Reply& reply, std::ostream* out) {
 
 namespace vltr::shell::testing {
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vltr-shell-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// The base's temporary folder, named with the other fakes: the shell's tests reach it as testing::TempFolder.
+using vltr::testing::TempFolder;
 
 // Answers each dialog from a script (or fails, if asked to) and records what it was shown. With hold() set, a
 // confirmation waits until release() (for tests of what goes on while a dialog is open).

@@ -12,9 +12,9 @@ namespace vltr::updater {
 namespace {
 
 using shell::UpdateCheckError;
-using shell::testing::TempFolder;
 using testing::FakeHttpClient;
 using testing::MinisignTool;
+using vltr::testing::TempFolder;
 
 constexpr const char* kEndpoint = "https://updates.example/downloads/wallet/latest.json";
 constexpr const char* kPackageUrl = "https://updates.example/downloads/wallet/0.1.12";
@@ -149,7 +149,7 @@ class HttpsUpdateServiceInstall : public ::testing::Test {
 
   static MinisignTool* signer;
   static MinisignTool* other_signer;
-  const std::string installer = shell::testing::file_contents("/bin/true");
+  const std::string installer = vltr::testing::file_contents("/bin/true");
   FakeHttpClient http;
   TempFolder root;
   std::vector<std::string> events;

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <thread>
 
-#include "main/testing/unprivileged.h"
+#include "base/testing/unprivileged.h"
 #include "updater/testing/minisign_tool.h"
 
 namespace vltr::updater {
 namespace {
 
-using shell::testing::TempFolder;
+using vltr::testing::TempFolder;
 
 mode_t mode_of(const std::filesystem::path& path) {
   struct stat st {};
@@ -29,13 +29,13 @@ mode_t mode_of(const std::filesystem::path& path) {
 std::string record_when_written(const std::filesystem::path& record) {
   for (int wait = 0; !std::filesystem::exists(record) && wait < 500; ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return std::filesystem::exists(record) ? shell::testing::file_contents(record) : std::string();
+  return std::filesystem::exists(record) ? vltr::testing::file_contents(record) : std::string();
 }
 
 // The stand-in installer (tests/updater/stand_in_installer.c), which records how it was started in the
 // file VLTR_TEST_INSTALLER_RECORD names.
 const std::string& stand_in_installer() {
-  static const std::string bytes = shell::testing::file_contents(VLTR_STAND_IN_INSTALLER);
+  static const std::string bytes = vltr::testing::file_contents(VLTR_STAND_IN_INSTALLER);
   return bytes;
 }
 
@@ -60,7 +60,7 @@ TEST(InstallerLaunch, WrittenIntoAPrivateFolderOfItsOwnUnderAnUnpredictableName)
     EXPECT_TRUE(path.parent_path().filename().string().starts_with("veltranoma-wallet-update-"));
     EXPECT_EQ(mode_of(path.parent_path()), S_IFDIR | 0700);
     EXPECT_EQ(mode_of(path), S_IFREG | 0700);
-    EXPECT_EQ(shell::testing::file_contents(path),
+    EXPECT_EQ(vltr::testing::file_contents(path),
               "\x7f"
               "ELF installer bytes");
     // Held open for reading only, and not passed on to other programs.
@@ -141,7 +141,7 @@ TEST(InstallerLaunch, ADescriptorAboveALoweredLimitDoesNotReachTheInstaller) {
 TEST(InstallerLaunch, LeavesOutTheProgramsOwnVariables) {
   const TempFolder root;
   const std::filesystem::path record = root.path() / "record";
-  const auto installer = write_installer(root.path(), shell::testing::file_contents("/bin/sh"));
+  const auto installer = write_installer(root.path(), vltr::testing::file_contents("/bin/sh"));
   ASSERT_TRUE(installer.ok());
   ::setenv("VLTR_OWN_SETTING", "1", 1);
   ::setenv("VLTR_OWN_SETTING_TOO", "2", 1);
@@ -169,7 +169,7 @@ TEST(InstallerLaunch, AnotherUsersProgramPutUnderTheInstallersNameNeverRuns) {
   const RecordedStart recorded(record);
   const auto installer = write_installer(root.path(), stand_in_installer());
   ASSERT_TRUE(installer.ok());
-  const std::string attack = shell::testing::as_unprivileged_user([&] {
+  const std::string attack = vltr::testing::as_unprivileged_user([&] {
     const std::filesystem::path folder = installer->path().parent_path();
     if (::rename(folder.c_str(), (root.path() / "moved-away").c_str()) != 0) return "cannot move: " + folder.string();
     if (::mkdir(folder.c_str(), 0755) != 0) return std::string("cannot make the folder");
@@ -242,7 +242,7 @@ TEST(InstallerLaunch, ATemporaryFolderOthersCanChangeIsRefused) {
   if (::geteuid() == 0) {
     const std::filesystem::path someone_elses = root.path() / "someone else's";
     std::filesystem::create_directory(someone_elses);
-    ASSERT_EQ(::chown(someone_elses.c_str(), shell::testing::NOBODY, shell::testing::NOBODY), 0);
+    ASSERT_EQ(::chown(someone_elses.c_str(), vltr::testing::NOBODY, vltr::testing::NOBODY), 0);
     EXPECT_FALSE(check_temp_root(someone_elses).ok()) << "its owner may rename what is in it";
   }
 }

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main/testing/command_fakes.h"
-#include "main/testing/folder_contents.h"
+#include "base/testing/folder_contents.h"
+#include "base/testing/temp_folder.h"
 
 namespace vltr::updater::testing {
 
@@ -36,10 +36,10 @@ class MinisignTool {
   MinisignTool() { run({"minisign", "-G", "-W", "-p", pub().string(), "-s", sec().string()}); }
 
   // Base64 of the public-key file, the form of the program's update key setting.
-  std::string public_key() const { return base64(shell::testing::file_contents(pub())); }
+  std::string public_key() const { return base64(vltr::testing::file_contents(pub())); }
   // The public-key file's key line.
   std::string public_key_line() const {
-    const std::string file = shell::testing::file_contents(pub());
+    const std::string file = vltr::testing::file_contents(pub());
     const std::size_t start = file.find('\n') + 1;
     return file.substr(start, file.find('\n', start) - start);
   }
@@ -55,7 +55,7 @@ class MinisignTool {
         signature.string(), "-t", trusted_comment};
     if (legacy) command.push_back("-l");
     run(command);
-    return base64(shell::testing::file_contents(signature));
+    return base64(vltr::testing::file_contents(signature));
   }
 
  private:
@@ -79,7 +79,7 @@ class MinisignTool {
       throw std::runtime_error("minisign failed (scripts/setup installs it): " + command[1]);
   }
 
-  shell::testing::TempFolder folder_;
+  vltr::testing::TempFolder folder_;
 };
 
 }  // namespace vltr::updater::testing

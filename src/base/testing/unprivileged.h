@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace vltr::shell::testing {
+namespace vltr::testing {
 
 inline constexpr uid_t NOBODY = 65534;
 
@@ -46,4 +46,4 @@ inline std::string as_unprivileged_user(const std::function<std::string()>& piec
   return text;
 }
 
-}  // namespace vltr::shell::testing
+}  // namespace vltr::testing

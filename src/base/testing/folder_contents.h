@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vltr::shell::testing {
+namespace vltr::testing {
 
 inline std::string file_contents(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -25,4 +25,4 @@ inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
   return names;
 }
 
-}  // namespace vltr::shell::testing
+}  // namespace vltr::testing

@@ -15,7 +15,7 @@
 #include "main/gtk/automation.h"
 #include "main/gtk/gtk_shell.h"
 #include "main/manifest/app_manifest.h"
-#include "updater/update_loop.h"
+#include "main/update/update_loop.h"
 
 namespace {
 

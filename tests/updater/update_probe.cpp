@@ -19,9 +19,9 @@
 #include "main/commands/update_commands.h"
 #include "main/manifest/app_manifest.h"
 #include "main/testing/command_fakes.h"
+#include "main/update/update_loop.h"
 #include "updater/service/curl_http_client.h"
 #include "updater/service/https_update_service.h"
-#include "updater/update_loop.h"
 
 namespace {
 

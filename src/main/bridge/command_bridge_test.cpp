@@ -138,7 +138,7 @@ TEST(CommandBridge, ATaskThatFailsIsAnswered) {
 
 TEST(CommandBridge, PendingUpdateAndABusyInstall) {
   testing::FakeServices fake;
-  UpdateRecord record;
+  updater::UpdateRecord record;
   record.version = "1.2.3";
   *fake.statics.PENDING_UPDATE.take() = record;
   EXPECT_EQ(dispatched(fake, "update_available", "{}"), Reply::value("\"1.2.3\""));

@@ -12,7 +12,7 @@ Reply update_available(NativeStatics& statics) {
 }
 
 Reply update_install(CommandServices& services) {
-  std::optional<UpdateRecord> record;
+  std::optional<updater::UpdateRecord> record;
   {
     PendingUpdateGuard pending = lock_pending_update(services.statics);
     if (pending.poisoned()) return Reply::failure(POISONED_LOCK_TEXT);

@@ -10,10 +10,10 @@ namespace vltr::shell {
 namespace {
 
 // An update service whose install fails with the given text after doing what the case asks.
-class FailingInstall final : public UpdateService {
+class FailingInstall final : public updater::UpdateService {
  public:
-  UpdateCheck check(const UpdaterConfig&) override { return NoUpdate{}; }
-  std::string install(const UpdateRecord& record) override {
+  updater::UpdateCheck check(const updater::UpdaterConfig&) override { return updater::NoUpdate{}; }
+  std::string install(const updater::UpdateRecord& record) override {
     installs.push_back(record.version);
     if (during) during();
     return failure;
@@ -24,7 +24,7 @@ class FailingInstall final : public UpdateService {
 };
 
 void set_pending(NativeStatics& statics, const std::string& version) {
-  UpdateRecord record;
+  updater::UpdateRecord record;
   record.version = version;
   *statics.PENDING_UPDATE.take() = record;
 }

@@ -12,7 +12,7 @@
 #include "main/platform/main_thread.h"
 #include "main/services/native_statics.h"
 #include "main/services/task_runner.h"
-#include "main/services/update_service.h"
+#include "updater/service/update_service.h"
 
 namespace vltr::shell {
 
@@ -27,7 +27,7 @@ struct CommandServices {
   // Wall-clock time since 1970-01-01 00:00:00 UTC (negative before it), for backup and temporary names.
   std::function<std::chrono::nanoseconds()> now;
   // Checks for and installs updates; none in tests that do not need one.
-  UpdateService* update_service = nullptr;
+  updater::UpdateService* update_service = nullptr;
 };
 
 }  // namespace vltr::shell

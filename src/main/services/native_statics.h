@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "main/services/poisonable_lock.h"
-#include "main/services/update_record.h"
+#include "updater/service/update_record.h"
 
 namespace vltr::shell {
 
@@ -20,7 +20,7 @@ struct NativeStatics {
   // The keyed hash of the last text put on the clipboard as a secret.
   PoisonableLock<std::optional<std::uint64_t>> COPIED_SECRET;
   // The newer release the last successful update check found.
-  PoisonableLock<std::optional<UpdateRecord>> PENDING_UPDATE;
+  PoisonableLock<std::optional<updater::UpdateRecord>> PENDING_UPDATE;
   // Set while an update install is under way.
   std::atomic<bool> UPDATE_BUSY{false};
 
@@ -34,7 +34,7 @@ NativeStatics& program_statics();
 
 using KeystoreGuard = PoisonableLock<KeystoreLockToken>::Guard;
 using CopiedSecretGuard = PoisonableLock<std::optional<std::uint64_t>>::Guard;
-using PendingUpdateGuard = PoisonableLock<std::optional<UpdateRecord>>::Guard;
+using PendingUpdateGuard = PoisonableLock<std::optional<updater::UpdateRecord>>::Guard;
 
 inline KeystoreGuard lock_keystore(NativeStatics& statics) {
   return statics.KEYSTORE_LOCK.take();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "main/services/update_record.h"
+#include "updater/service/update_record.h"
 
 namespace vltr::updater {
 
@@ -14,7 +14,7 @@ struct HttpRequest {
   std::string url;
   std::string accept;                // the "Accept" header
   std::uint64_t max_body_bytes = 0;  // a longer body fails before more of it is read
-  shell::UpdateRequestSettings settings;
+  UpdateRequestSettings settings;
   // Once it reads true, the request is cut off and fails with "cancelled"; none when null.
   const std::atomic<bool>* cancel = nullptr;
 };

@@ -12,15 +12,13 @@
 namespace vltr::updater {
 namespace {
 
-using shell::UpdateCheckError;
-
 bool succeeded(long status) {
   return status >= 200 && status < 300;
 }
 
 // The release manifest at endpoint, or the reason there is none.
 Result<ReleaseManifest> fetch_manifest(HttpClient& http, const std::string& endpoint,
-                                       const shell::UpdateRequestSettings& settings) {
+                                       const UpdateRequestSettings& settings) {
   const auto response = http.get({.url = endpoint,
                                   .accept = "application/json",
                                   .max_body_bytes = MAX_RELEASE_MANIFEST_BYTES,
@@ -33,8 +31,7 @@ Result<ReleaseManifest> fetch_manifest(HttpClient& http, const std::string& endp
 
 // The package, checked against its signature and the version it was signed for; cut off once cancel
 // reads true.
-Result<std::string> download_verified(HttpClient& http, const shell::UpdateRecord& record,
-                                      const std::atomic<bool>& cancel) {
+Result<std::string> download_verified(HttpClient& http, const UpdateRecord& record, const std::atomic<bool>& cancel) {
   const auto key = read_minisign_public_key(record.updater.public_key);
   if (!key) return key.take_error();
   const auto signature = read_minisign_signature(record.signature);
@@ -80,7 +77,7 @@ InstallSurroundings process_surroundings(std::vector<std::string> own_variables)
 HttpsUpdateService::HttpsUpdateService(HttpClient& http, InstallSurroundings surroundings)
     : http_(http), surroundings_(std::move(surroundings)) {}
 
-shell::UpdateCheck HttpsUpdateService::check(const shell::UpdaterConfig& updater) {
+UpdateCheck HttpsUpdateService::check(const UpdaterConfig& updater) {
   const auto running = parse_semantic_version(updater.running_version);
   if (!running) return UpdateCheckError{.text = "the running version is not a semantic version"};
   std::string failure = "no release manifest endpoint";
@@ -90,11 +87,11 @@ shell::UpdateCheck HttpsUpdateService::check(const shell::UpdaterConfig& updater
       failure = manifest.error();
       continue;
     }
-    if (manifest->semantic_version <= *running) return shell::NoUpdate{};
+    if (manifest->semantic_version <= *running) return NoUpdate{};
     if (!manifest->download)
       return UpdateCheckError{.kind = UpdateCheckError::Kind::no_platform_entry,
                               .text = "the release manifest has no entry for " + std::string(PLATFORM_KEYS[0])};
-    return shell::UpdateRecord{
+    return UpdateRecord{
         .version = std::move(manifest->version),
         .notes = std::move(manifest->notes),
         .pub_date = std::move(manifest->pub_date),
@@ -107,7 +104,7 @@ shell::UpdateCheck HttpsUpdateService::check(const shell::UpdaterConfig& updater
   return UpdateCheckError{.text = failure};
 }
 
-std::string HttpsUpdateService::install(const shell::UpdateRecord& record) {
+std::string HttpsUpdateService::install(const UpdateRecord& record) {
   const auto package = download_verified(http_, record, abandoned_);
   if (!package) return package.error();
   // A download can end between two looks at the stop signal.

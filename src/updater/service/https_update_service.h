@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main/services/update_service.h"
 #include "updater/service/http_client.h"
+#include "updater/service/update_service.h"
 
 namespace vltr::updater {
 
@@ -38,12 +38,12 @@ struct InstallSurroundings {
 // without running exit handlers or destructors while the other threads still run.
 InstallSurroundings process_surroundings(std::vector<std::string> own_variables = {});
 
-class HttpsUpdateService final : public shell::UpdateService {
+class HttpsUpdateService final : public UpdateService {
  public:
   HttpsUpdateService(HttpClient& http, InstallSurroundings surroundings);
 
-  shell::UpdateCheck check(const shell::UpdaterConfig& updater) override;
-  std::string install(const shell::UpdateRecord& record) override;
+  UpdateCheck check(const UpdaterConfig& updater) override;
+  std::string install(const UpdateRecord& record) override;
 
   // The program's exit has begun: an install under way is cut off (its download at once), and no
   // installer starts from now on. An installer that started before returns here only if the process

@@ -11,7 +11,6 @@
 namespace vltr::updater {
 namespace {
 
-using shell::UpdateCheckError;
 using testing::FakeHttpClient;
 using testing::MinisignTool;
 using vltr::testing::TempFolder;
@@ -19,8 +18,8 @@ using vltr::testing::TempFolder;
 constexpr const char* kEndpoint = "https://updates.example/downloads/wallet/latest.json";
 constexpr const char* kPackageUrl = "https://updates.example/downloads/wallet/0.1.12";
 
-shell::UpdaterConfig updater_with(const std::string& public_key) {
-  return shell::UpdaterConfig{
+UpdaterConfig updater_with(const std::string& public_key) {
+  return UpdaterConfig{
       .endpoints = {kEndpoint},
       .public_key = public_key,
       .running_version = "0.1.11",
@@ -68,10 +67,10 @@ TEST(HttpsUpdateServiceCheck, WhatTheManifestOffers) {
     FakeHttpClient http;
     http.answers.emplace(kEndpoint, c.answer);
     HttpsUpdateService service(http, {});
-    const shell::UpdateCheck found = service.check(updater_with(minisign.public_key()));
+    const UpdateCheck found = service.check(updater_with(minisign.public_key()));
     std::string seen;
-    if (std::holds_alternative<shell::NoUpdate>(found)) seen = "none";
-    if (const auto* record = std::get_if<shell::UpdateRecord>(&found)) seen = record->version;
+    if (std::holds_alternative<NoUpdate>(found)) seen = "none";
+    if (const auto* record = std::get_if<UpdateRecord>(&found)) seen = record->version;
     if (const auto* failure = std::get_if<UpdateCheckError>(&found))
       seen = failure->kind == UpdateCheckError::Kind::no_platform_entry ? "no entry" : failure->text;
     EXPECT_EQ(seen, c.found) << c.name;
@@ -87,11 +86,11 @@ TEST(HttpsUpdateServiceCheck, TheRecordCarriesTheReleaseAndTheUpdater) {
   http.answers.emplace(kEndpoint, ok(R"({"version":"0.1.12","notes":"n","pub_date":"d",
       "platforms":{"linux-x86_64":{"url":"https://u/l","signature":"c2ln"}}})"));
   HttpsUpdateService service(http, {});
-  shell::UpdaterConfig updater = updater_with("key");
+  UpdaterConfig updater = updater_with("key");
   int hooks = 0;
   updater.before_exit = [&] { ++hooks; };
-  const shell::UpdateCheck found = service.check(updater);
-  const auto* record = std::get_if<shell::UpdateRecord>(&found);
+  const UpdateCheck found = service.check(updater);
+  const auto* record = std::get_if<UpdateRecord>(&found);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->notes, "n");
   EXPECT_EQ(record->pub_date, "d");
@@ -106,15 +105,15 @@ TEST(HttpsUpdateServiceCheck, TheRecordCarriesTheReleaseAndTheUpdater) {
 
 TEST(HttpsUpdateServiceCheck, EndpointsAreAskedInOrderUntilOneAnswers) {
   FakeHttpClient http;
-  shell::UpdaterConfig updater = updater_with("key");
+  UpdaterConfig updater = updater_with("key");
   updater.endpoints = {"https://a/latest.json", "https://b/latest.json", "https://c/latest.json"};
   http.answers.emplace("https://b/latest.json", ok(R"({"version":"0.1.12","url":"https://u/t","signature":"s"})"));
   HttpsUpdateService service(http, {});
-  EXPECT_TRUE(std::holds_alternative<shell::UpdateRecord>(service.check(updater)));
+  EXPECT_TRUE(std::holds_alternative<UpdateRecord>(service.check(updater)));
   EXPECT_EQ(http.requests.size(), 2u);
 
   updater.running_version = "0.1";
-  const shell::UpdateCheck broken = service.check(updater);
+  const UpdateCheck broken = service.check(updater);
   ASSERT_TRUE(std::holds_alternative<UpdateCheckError>(broken));
   EXPECT_EQ(std::get<UpdateCheckError>(broken).text, "the running version is not a semantic version");
 }
@@ -131,9 +130,9 @@ class HttpsUpdateServiceInstall : public ::testing::Test {
     delete other_signer;
   }
 
-  shell::UpdateRecord record_for(const std::string& package, const std::string& signature) {
+  UpdateRecord record_for(const std::string& package, const std::string& signature) {
     http.answers.insert_or_assign(kPackageUrl, ok(package));
-    shell::UpdateRecord record;
+    UpdateRecord record;
     record.version = "0.1.12";
     record.download_url = kPackageUrl;
     record.signature = signature;
@@ -142,7 +141,7 @@ class HttpsUpdateServiceInstall : public ::testing::Test {
     return record;
   }
 
-  std::string install(const shell::UpdateRecord& record) {
+  std::string install(const UpdateRecord& record) {
     HttpsUpdateService service(http, {.temp_root = root.path(), .end_process = [this] { events.push_back("end"); }});
     return service.install(record);
   }
@@ -161,7 +160,7 @@ MinisignTool* HttpsUpdateServiceInstall::other_signer = nullptr;
 TEST_F(HttpsUpdateServiceInstall, DownloadsVerifiesRunsTheHookStartsTheInstallerAndEnds) {
   for (const bool legacy : {false, true}) {
     events.clear();
-    const shell::UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12", legacy));
+    const UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12", legacy));
     EXPECT_EQ(install(record), "the program did not end after the installer started");
     EXPECT_EQ(events, (std::vector<std::string>{"hook", "end"}));
     const HttpRequest& download = http.requests.back();
@@ -215,7 +214,7 @@ TEST_F(HttpsUpdateServiceInstall, Refusals) {
   };
   for (const auto& c : cases) {
     events.clear();
-    const shell::UpdateRecord record = record_for(c.package, c.signature);
+    const UpdateRecord record = record_for(c.package, c.signature);
     if (c.answer) http.answers.insert_or_assign(kPackageUrl, *c.answer);
     const std::string failure = install(record);
     EXPECT_TRUE(failure.starts_with(c.failure)) << c.name << ": " << failure;
@@ -225,7 +224,7 @@ TEST_F(HttpsUpdateServiceInstall, Refusals) {
 }
 
 TEST_F(HttpsUpdateServiceInstall, AnUnreachableServerAndAnUnwritableFolder) {
-  shell::UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12"));
+  UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12"));
   http.answers.clear();
   EXPECT_EQ(install(record), "download: Could not connect to server");
 
@@ -250,7 +249,7 @@ TEST_F(HttpsUpdateServiceInstall, ATemporaryFolderOthersMayWriteWithoutTheSticky
 // is asked to stop as soon as it is.
 TEST_F(HttpsUpdateServiceInstall, AnAbandonedInstallStartsNoInstaller) {
   HttpsUpdateService service(http, {.temp_root = root.path(), .end_process = [this] { events.push_back("end"); }});
-  shell::UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12"));
+  UpdateRecord record = record_for(installer, signer->sign(installer, "version:0.1.12"));
   record.updater.before_exit = [&] {
     events.push_back("hook");
     service.abandon_installs();  // the window closes while the hook runs

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "main/services/update_service.h"
 #include "updater/service/http_client.h"
+#include "updater/service/update_service.h"
 
 namespace vltr::updater::testing {
 
@@ -27,21 +27,21 @@ class FakeHttpClient final : public HttpClient {
 
 // Gives the scripted check result and records the updaters it was built with. The update check's tests
 // install nothing.
-class FakeUpdateService final : public shell::UpdateService {
+class FakeUpdateService final : public UpdateService {
  public:
-  shell::UpdateCheck check(const shell::UpdaterConfig& updater) override {
+  UpdateCheck check(const UpdaterConfig& updater) override {
     checked.push_back(updater);
     return next_check;
   }
-  std::string install(const shell::UpdateRecord&) override { return "not installed in these tests"; }
+  std::string install(const UpdateRecord&) override { return "not installed in these tests"; }
 
-  shell::UpdateCheck next_check = shell::NoUpdate{};
-  std::vector<shell::UpdaterConfig> checked;
+  UpdateCheck next_check = NoUpdate{};
+  std::vector<UpdaterConfig> checked;
 };
 
 // A newer release as the service gives it.
-inline shell::UpdateRecord release(const std::string& version) {
-  shell::UpdateRecord record;
+inline UpdateRecord release(const std::string& version) {
+  UpdateRecord record;
   record.version = version;
   record.download_url = "https://veltranoma.com/downloads/wallet/" + version;
   record.signature = "c2lnbmF0dXJl";

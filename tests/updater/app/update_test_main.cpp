@@ -14,7 +14,7 @@
 #include "main/bridge/command_bridge.h"
 #include "main/gtk/gtk_shell.h"
 #include "main/manifest/app_manifest.h"
-#include "updater/update_loop.h"
+#include "main/update/update_loop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "updater/check_for_update.h"
+#include "main/update/check_for_update.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 namespace vltr::updater {
 namespace {
 
-using shell::UpdateCheckError;
 using testing::release;
 
 struct Checking {
@@ -41,12 +40,12 @@ TEST(CheckForUpdate, WhatTheServiceFindsAndWhatIsKept) {
   const struct {
     const char* name;
     std::optional<std::string> pending_before;
-    shell::UpdateCheck found;
+    UpdateCheck found;
     const char* error;  // empty for success
     std::optional<std::string> pending_after;
   } cases[] = {
-      {"nothing newer", std::nullopt, shell::NoUpdate{}, "", std::nullopt},
-      {"nothing newer any more", "0.1.12", shell::NoUpdate{}, "", std::nullopt},
+      {"nothing newer", std::nullopt, NoUpdate{}, "", std::nullopt},
+      {"nothing newer any more", "0.1.12", NoUpdate{}, "", std::nullopt},
       {"a newer release", std::nullopt, release("0.1.12"), "", "0.1.12"},
       {"a still newer release", "0.1.12", release("0.1.13"), "", "0.1.13"},
       {"a pre-release", "0.1.12", release("2.0.0-beta.1"), "bad version", "0.1.12"},
@@ -78,10 +77,10 @@ TEST(CheckForUpdate, APoisonedRecordDropsTheResultSilently) {
 
 TEST(CheckForUpdate, TheUpdaterItBuilds) {
   Checking checking;
-  checking.service.next_check = shell::NoUpdate{};
+  checking.service.next_check = NoUpdate{};
   ASSERT_TRUE(check_for_update(checking.app, std::chrono::milliseconds(1500)).ok());
   ASSERT_EQ(checking.service.checked.size(), 1u);
-  const shell::UpdaterConfig& updater = checking.service.checked[0];
+  const UpdaterConfig& updater = checking.service.checked[0];
   const shell::UpdaterSettings& settings = checking.app->app_manifest.updater;
   EXPECT_EQ(updater.endpoints, settings.endpoints);
   EXPECT_EQ(updater.endpoints, (std::vector<std::string>{std::string(shell::build::UPDATE_ENDPOINT)}));

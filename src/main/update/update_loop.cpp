@@ -1,10 +1,10 @@
-#include "updater/update_loop.h"
-
-#include "main/services/command_services.h"
+#include "main/update/update_loop.h"
 
 #include <iostream>
 #include <string>
 #include <thread>
+
+#include "main/services/command_services.h"
 
 namespace vltr::updater {
 

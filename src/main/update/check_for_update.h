@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "main/platform/app.h"
 #include "base/result.h"
+#include "main/platform/app.h"
 
 namespace vltr::updater {
 

@@ -1,10 +1,10 @@
-#include "updater/check_for_update.h"
+#include "main/update/check_for_update.h"
 
 #include <optional>
 #include <variant>
 
 #include "main/services/command_services.h"
-#include "updater/before_exit_hook.h"
+#include "main/update/before_exit_hook.h"
 #include "updater/minisign/minisign_public_key.h"
 #include "updater/version_filter.h"
 
@@ -18,14 +18,14 @@ std::vector<std::string> installer_args(shell::InstallMode mode) {
   return {};
 }
 
-Result<shell::UpdaterConfig> build_updater(const shell::AppHandle& app, std::chrono::milliseconds time_limit) {
+Result<UpdaterConfig> build_updater(const shell::AppHandle& app, std::chrono::milliseconds time_limit) {
   const shell::AppManifest& manifest = app->manifest();
   const shell::UpdaterSettings& settings = manifest.updater;
   if (settings.endpoints.empty()) return error("no release manifest endpoint");
   if (auto key = read_minisign_public_key(settings.public_key); !key) return key.take_error();
   // The hook holds the application weakly: the record that carries it lives in a program-wide static.
   const std::weak_ptr<shell::App> weak_app = app;
-  return shell::UpdaterConfig{
+  return UpdaterConfig{
       .endpoints = settings.endpoints,
       .public_key = settings.public_key,
       .running_version = manifest.identity.version,
@@ -52,12 +52,12 @@ Status check_for_update(const shell::AppHandle& app, std::chrono::milliseconds t
   auto updater = build_updater(app, time_limit);
   if (!updater) return updater.take_error();
 
-  shell::UpdateCheck found = services.update_service->check(*updater);
-  std::optional<shell::UpdateRecord> record;
-  if (const auto* failure = std::get_if<shell::UpdateCheckError>(&found)) {
+  UpdateCheck found = services.update_service->check(*updater);
+  std::optional<UpdateRecord> record;
+  if (const auto* failure = std::get_if<UpdateCheckError>(&found)) {
     // A manifest without this platform offers nothing to this platform: the same as no newer release.
-    if (failure->kind != shell::UpdateCheckError::Kind::no_platform_entry) return error(failure->text);
-  } else if (auto* newer = std::get_if<shell::UpdateRecord>(&found)) {
+    if (failure->kind != UpdateCheckError::Kind::no_platform_entry) return error(failure->text);
+  } else if (auto* newer = std::get_if<UpdateRecord>(&found)) {
     if (!passes_version_filter(newer->version)) return error("bad version");
     record = std::move(*newer);
   }

@@ -1,4 +1,4 @@
-#include "updater/update_loop.h"
+#include "main/update/update_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,11 @@ TEST(UpdateLoop, ScheduleSkippingAndErrors) {
   // cycle | busy | what the service finds
   const struct {
     bool busy;
-    shell::UpdateCheck found;
+    UpdateCheck found;
   } cycles[] = {
       {false, testing::release("2.0.0-beta.1")},
       {true, testing::release("0.1.12")},
-      {false, shell::UpdateCheckError{.kind = shell::UpdateCheckError::Kind::other, .text = "timed out"}},
+      {false, UpdateCheckError{.kind = UpdateCheckError::Kind::other, .text = "timed out"}},
       {false, testing::release("0.1.12")},
   };
   std::vector<std::chrono::seconds> sleeps;

@@ -1,4 +1,4 @@
-#include "updater/before_exit_hook.h"
+#include "main/update/before_exit_hook.h"
 
 #include <gtest/gtest.h>
 

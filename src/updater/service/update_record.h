@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vltr::shell {
+namespace vltr::updater {
 
 // How the update service makes each of its requests.
 struct UpdateRequestSettings {
@@ -42,4 +42,4 @@ struct UpdateRecord {
   UpdaterConfig updater;
 };
 
-}  // namespace vltr::shell
+}  // namespace vltr::updater

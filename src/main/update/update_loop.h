@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "main/platform/app.h"
-#include "updater/check_for_update.h"
+#include "main/update/check_for_update.h"
 
 namespace vltr::updater {
 

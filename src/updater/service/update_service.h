@@ -1,13 +1,13 @@
 #pragma once
-// The platform's update service: it asks the update server for a newer release, and downloads,
+// The update service: it asks the update server for a newer release, and downloads,
 // verifies and starts the installer of one.
 
 #include <string>
 #include <variant>
 
-#include "main/services/update_record.h"
+#include "updater/service/update_record.h"
 
-namespace vltr::shell {
+namespace vltr::updater {
 
 // The release manifest offers nothing newer than the running version.
 struct NoUpdate {};
@@ -37,4 +37,4 @@ class UpdateService {
   virtual std::string install(const UpdateRecord& record) = 0;
 };
 
-}  // namespace vltr::shell
+}  // namespace vltr::updater

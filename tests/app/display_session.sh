@@ -58,6 +58,12 @@ start_display_session() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# Sets window to the program's window "main" once it is shown.
+find_window() { window=$(xdotool search --onlyvisible --name '^Veltranoma Wallet$' | head -1) && [ -n "$window" ]; }
+# Takes a picture of window into $picture: the page is on the screen once it shows more than the few colours
+# of an empty window.
+page_shown() { import -window "$window" "$picture" && [ "$(identify -format %k "$picture")" -gt 16 ]; }
+
 # What the program wrote to its error stream besides the update check's own reports ("updater: " and
 # the error): the check cannot reach the maker's update server from a test, and says so.
 unexpected_output() { grep -v '^updater: ' "$1"; }

@@ -22,11 +22,9 @@ start_window_manager
 
 "$wallet" >"$work/wallet.log" 2>&1 &
 wallet_pid=$!
-find_window() { window=$(xdotool search --onlyvisible --name '^Veltranoma Wallet$' | head -1) && [ -n "$window" ]; }
 wait_for find_window || { cat "$work/wallet.log"; fail "window main did not appear"; }
 mkdir -p "$artifacts"
 picture=$artifacts/app_handover_flood.png
-page_shown() { import -window "$window" "$picture" && [ "$(identify -format %k "$picture")" -gt 16 ]; }
 wait_for page_shown || fail "window main shows no page before the flood"
 
 # The probe answers at all: pings to the idle window.

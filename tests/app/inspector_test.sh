@@ -30,10 +30,8 @@ http_port=$(free_port)
 WEBKIT_INSPECTOR_SERVER=127.0.0.1:$inspector_port WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$http_port \
   "$wallet" --automation >"$work/wallet.log" 2>&1 &
 wallet_pid=$!
-find_window() { window=$(xdotool search --onlyvisible --name '^Veltranoma Wallet$' | head -1) && [ -n "$window" ]; }
 wait_for find_window || { cat "$work/wallet.log"; fail "window main did not appear"; }
 picture=$work/window.png
-page_shown() { import -window "$window" "$picture" && [ "$(identify -format %k "$picture")" -gt 16 ]; }
 wait_for page_shown || fail "window main shows no page"
 
 # The program and every process it started (its web and network processes).

@@ -16,15 +16,13 @@ start_window_manager
 
 "$wallet" >"$work/wallet.log" 2>&1 &
 wallet_pid=$!
-find_window() { window=$(xdotool search --onlyvisible --name '^Veltranoma Wallet$' | head -1) && [ -n "$window" ]; }
 wait_for find_window || { cat "$work/wallet.log"; fail "window main did not appear"; }
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 [ "$(geometry)" = "560x900" ] || fail "window main is $(geometry), not 560x900"
 
-# The page is on the screen once the window shows more than the few colours of an empty one.
+# The page is on the screen (page_shown), and its picture is kept.
 mkdir -p "$artifacts"
 picture=$artifacts/app_smoke.png
-page_shown() { import -window "$window" "$picture" && [ "$(identify -format %k "$picture")" -gt 16 ]; }
 wait_for page_shown || fail "window main shows no page: $(identify -format '%k colours' "$picture" 2>&1)"
 [ "$(identify -format '%m %wx%h' "$picture")" = "PNG 560x900" ] || fail "$picture is $(identify "$picture" 2>&1)"
 [ "$(stat -c %s "$picture")" -gt 4000 ] || fail "$picture has only $(stat -c %s "$picture") bytes"

@@ -26,7 +26,6 @@ descendants() {
 }
 web_process() { descendants "$wallet_pid" | awk '$2 == "WebKitWebProces" { print $1; exit }'; }
 
-find_window() { window=$(xdotool search --onlyvisible --name '^Veltranoma Wallet$' | head -1) && [ -n "$window" ]; }
 # The page has settled once two pictures half a second apart are the same and show more than the few
 # colours of an empty window.
 page_settled() {

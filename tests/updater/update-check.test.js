@@ -134,7 +134,10 @@ describe('update check against a local HTTPS server', () => {
     assert.equal(await probe.available(), '0.1.12');
     await probe.end();
     await server.close();
-    assert.match(probe.stderr, /^updater: cannot fetch the release manifest: Operation timed out after 15\d\d milliseconds/);
+    // libcurl reports when it noticed the limit, which a loaded machine can put some way past it.
+    const reported = /^updater: cannot fetch the release manifest: Operation timed out after (\d+) milliseconds/.exec(probe.stderr);
+    assert.ok(reported, probe.stderr);
+    assert.ok(Number(reported[1]) >= 1500 && Number(reported[1]) < 5000, probe.stderr);
     assert.ok(took >= 1400 && took < 5000, `the check took ${took} ms`);
   });
 

@@ -236,6 +236,17 @@ walletTest('money: the faucet\'s coins, a coin send and a VTT send through their
   });
   assert.deepEqual(await pendingStore(), []);
   await waitFor('the balance less the token send\'s fee', async () => (await s.text('#bal')) === decimal(afterToken, 6));
+
+  // The wallet server refuses the history, as its limit does when the clients behind one address ask too
+  // often: the page says it could not load it, rather than showing an empty history; the next answer the
+  // server gives lists the entries again.
+  w.devnet.knobs.update({ history: { status: 429, raw: '{"error":"rate limit exceeded"}' } });
+  await waitFor('the refused history', async () => (await s.text('#histInfo')) === 'Could not load history.');
+  assert.deepEqual((await history()).map((x) => x.title), ['No transactions yet.']);
+  await shotAt('hist', 'main-history-refused');
+  w.devnet.knobs.update({ history: null });
+  await waitSeen('the history listed again', history, (list) => list.length === 3);
+  assert.equal(await s.text('#histInfo'), '');
   // The token balance is read again on its own passes after a send (the ordinary ones are 30 s apart).
   await waitSeen('the token balance refreshed', tokenRows,
     (rows) => JSON.stringify(rows) === JSON.stringify([['VTT', decimal(tokensLeft, 6)]]), 40_000);

@@ -127,8 +127,9 @@ std::string HttpsUpdateService::install(const UpdateRecord& record) {
   Status started = check_unchanged(*installer, *package);
   const std::lock_guard<std::mutex> starting(start_mutex_);
   if (started) {
-    started = abandoned_.load() ? error("the program is ending")
-                                : start_detached(*installer, record.updater.installer_args, surroundings_.own_variables);
+    started = abandoned_.load()
+                  ? error("the program is ending")
+                  : start_detached(*installer, record.updater.installer_args, surroundings_.own_variables);
   }
   if (!started) {
     remove_installer(*installer);

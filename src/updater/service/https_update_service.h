@@ -34,8 +34,8 @@ struct InstallSurroundings {
   std::vector<std::string> own_variables{};
 };
 
-// The system's temporary folder (looked up at install), and an end that flushes the standard streams and leaves at once,
-// without running exit handlers or destructors while the other threads still run.
+// The system's temporary folder (looked up at install), and an end that flushes the standard streams and leaves at
+// once, without running exit handlers or destructors while the other threads still run.
 InstallSurroundings process_surroundings(std::vector<std::string> own_variables = {});
 
 class HttpsUpdateService final : public UpdateService {

@@ -45,9 +45,9 @@ void remove_installer(const WrittenInstaller& installer);
 // Success when the file the installer holds open holds exactly `verified`; otherwise why not.
 Status check_unchanged(const WrittenInstaller& installer, std::string_view verified);
 
-// Starts the file the installer holds open, with args, in a session of its own, with default signal handling, with standard input, output and error
-// as its only descriptors, and with this process's environment less the variables named in `unset`; does
-// not wait for it. An error when it could not be started.
+// Starts the file the installer holds open, with args, in a session of its own, with default signal handling, with
+// standard input, output and error as its only descriptors, and with this process's environment less the variables
+// named in `unset`; does not wait for it. An error when it could not be started.
 Status start_detached(const WrittenInstaller& installer, const std::vector<std::string>& args,
                       const std::vector<std::string>& unset = {});
 

@@ -194,8 +194,7 @@ TEST(InstallerLaunch, AnInstallerThatCannotRunOrIsNotWhatWasVerified) {
       "ELF but nothing a kernel can run";
   const auto installer = write_installer(root.path(), not_runnable);
   ASSERT_TRUE(installer.ok());
-  EXPECT_EQ(start_detached(*installer, {"--passive"}).error(),
-            "cannot start the installer: Exec format error");
+  EXPECT_EQ(start_detached(*installer, {"--passive"}).error(), "cannot start the installer: Exec format error");
 
   const std::filesystem::path record = root.path() / "record";
   const RecordedStart recorded(record);

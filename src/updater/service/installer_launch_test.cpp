@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "base/testing/unprivileged.h"
 #include "updater/testing/minisign_tool.h"
@@ -130,6 +132,60 @@ TEST(InstallerLaunch, ADescriptorAboveALoweredLimitDoesNotReachTheInstaller) {
   const OwnedFd inherited(::fcntl(null_device.get(), F_DUPFD, static_cast<int>(high)));
   ASSERT_GE(inherited.get(), 100);
   const LoweredDescriptorLimit lowered(64);
+  const auto installer = write_installer(root.path(), stand_in_installer());
+  ASSERT_TRUE(installer.ok()) << installer.error();
+  const Status started = start_detached(*installer, {"--passive"});
+  ASSERT_TRUE(started.ok()) << started.error();
+  EXPECT_EQ(record_when_written(record), "ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\n");
+}
+
+// The soft limit on open descriptors, raised to at least soft for a test (never lowered) and put back after it.
+class RaisedDescriptorLimit {
+ public:
+  explicit RaisedDescriptorLimit(rlim_t soft) {
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &before_), 0);
+    rlimit raised = before_;
+    raised.rlim_cur = std::max(before_.rlim_cur, soft);
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+  }
+  ~RaisedDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+
+ private:
+  rlimit before_{};
+};
+
+// About 1,500 descriptors open without close-on-exec, a dense run from the lowest free one and others spread
+// out up to 4095: on the older kernels /proc/self/fd lists them over several reads (some 170 entries a read),
+// and none listed after the first read reaches the installer either.
+TEST(InstallerLaunch, DescriptorsListedPastTheFirstReadOfTheListingDoNotReachTheInstaller) {
+  constexpr int kHighest = 4095;
+  constexpr int kSpread = 300;  // kHighest, 9 below it, and so on down to 1404
+  constexpr int kSpacing = 9;
+  constexpr int kDense = 1200;
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max <= static_cast<rlim_t>(kHighest))
+    GTEST_SKIP() << "the hard limit on open descriptors (" << limit.rlim_max << ") keeps descriptor " << kHighest
+                 << " from being opened";
+  const TempFolder root;
+  const std::filesystem::path record = root.path() / "record";
+  const RecordedStart recorded(record);
+  const RaisedDescriptorLimit raised(kHighest + 1);
+  // Declared after the raised limit, so that they are closed before it is put back.
+  std::vector<OwnedFd> held;
+  held.reserve(kSpread + kDense);
+  const OwnedFd null_device(::open("/dev/null", O_RDONLY));
+  ASSERT_GE(null_device.get(), 0) << std::strerror(errno);
+  for (int i = 0; i < kSpread; ++i) {
+    const int wanted = kHighest - i * kSpacing;
+    held.emplace_back(::fcntl(null_device.get(), F_DUPFD, wanted));
+    ASSERT_GE(held.back().get(), wanted) << std::strerror(errno);
+  }
+  ASSERT_EQ(held.front().get(), kHighest);
+  for (int i = 0; i < kDense; ++i) {
+    held.emplace_back(::dup(null_device.get()));
+    ASSERT_GE(held.back().get(), 0) << std::strerror(errno);
+  }
   const auto installer = write_installer(root.path(), stand_in_installer());
   ASSERT_TRUE(installer.ok()) << installer.error();
   const Status started = start_detached(*installer, {"--passive"});

@@ -1,13 +1,14 @@
-// Opens a keystore file the program wrote without the program's own module: Argon2id from hash-wasm,
-// AES-256-GCM from Node's crypto, and the wallet's address from the decrypted seed with ML-DSA-87 of
-// @noble/post-quantum and SHAKE-256 and SHA-256 of @noble/hashes.
+// Opens a keystore file the program wrote without the program's own module: Argon2id from hash-wasm (on a
+// worker, since the test's thread serves the devnet that the running program talks to), AES-256-GCM from
+// Node's crypto, and the wallet's address from the decrypted seed with ML-DSA-87 of @noble/post-quantum and
+// SHAKE-256 and SHA-256 of @noble/hashes.
 import assert from 'node:assert/strict';
 import { createDecipheriv } from 'node:crypto';
-import { argon2id } from 'hash-wasm';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { shake256 } from '@noble/hashes/sha3.js';
 import { bytesToHex, concatBytes } from '@noble/hashes/utils.js';
 import { ml_dsa87 } from '@noble/post-quantum/ml-dsa.js';
+import { argon2idOnWorker } from '../../support/argon2id-worker.js';
 
 /** The strong key-derivation setting every keystore this edition writes must carry. */
 export const STRONG_KDF = { t: 8, m: 262144, p: 1, dklen: 32 };
@@ -25,9 +26,8 @@ export async function openKeystore(text, password) {
   assert.deepEqual({ t, m, p, dklen }, STRONG_KDF, 'the keystore is not written with the strong setting');
   assert.match(salt, /^[0-9a-f]{64}$/);
 
-  const key = await argon2id({
+  const key = await argon2idOnWorker({
     password, salt: Buffer.from(salt, 'hex'), iterations: t, memorySize: m, parallelism: p, hashLength: dklen,
-    outputType: 'binary',
   });
   const sealed = Buffer.from(keystore.crypto.ciphertext, 'hex');
   const decipher = createDecipheriv('aes-256-gcm', key, Buffer.from(keystore.crypto.cipherparams.iv, 'hex'));

@@ -4,6 +4,7 @@
 // that write a keystore pay for the strong setting. The address comes from the real module (importHexSeed).
 import { createCipheriv, createDecipheriv, randomBytes, randomUUID } from 'node:crypto';
 import { argon2id } from 'hash-wasm';
+import { argon2idOnWorker } from '../../support/argon2id-worker.js';
 import { loadVltrWallet } from '../../support/vltr-module.js';
 
 let module;
@@ -55,12 +56,16 @@ export function padded(text, bytes) {
   return text + ' '.repeat(bytes - size);
 }
 
-/** The extended seed (hex) in a keystore text, decrypted here without the module. */
+/**
+ * The extended seed (hex) in a keystore text, decrypted here without the module. The key is derived on a
+ * worker, since the keystores the page writes carry the strong setting and the test's devnet is served by
+ * this thread while the page is open.
+ */
 export async function decryptSeed(text, password) {
   const { crypto: c } = JSON.parse(text);
   const k = c.kdfparams;
-  const key = await argon2id({ password, salt: Buffer.from(k.salt, 'hex'), iterations: k.t, memorySize: k.m,
-    parallelism: k.p, hashLength: k.dklen, outputType: 'binary' });
+  const key = await argon2idOnWorker({ password, salt: Buffer.from(k.salt, 'hex'), iterations: k.t, memorySize: k.m,
+    parallelism: k.p, hashLength: k.dklen });
   const sealed = Buffer.from(c.ciphertext, 'hex');
   const d = createDecipheriv('aes-256-gcm', key, Buffer.from(c.cipherparams.iv, 'hex'));
   d.setAuthTag(sealed.subarray(-16));

@@ -102,16 +102,16 @@ TEST(InstallerLaunch, StartsDetachedWithItsArgumentsAndOnlyTheStandardDescriptor
             "ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\nargument: second\n");
 }
 
-// The soft limit on open descriptors, lowered for a test and put back after it.
-class LoweredDescriptorLimit {
+// The soft limit on open descriptors, set for a test and put back after it.
+class SoftDescriptorLimit {
  public:
-  explicit LoweredDescriptorLimit(rlim_t soft) {
+  explicit SoftDescriptorLimit(rlim_t soft) {
     EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &before_), 0);
-    rlimit lowered = before_;
-    lowered.rlim_cur = soft;
-    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    rlimit set = before_;
+    set.rlim_cur = soft;
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &set), 0);
   }
-  ~LoweredDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+  ~SoftDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
 
  private:
   rlimit before_{};
@@ -131,28 +131,13 @@ TEST(InstallerLaunch, ADescriptorAboveALoweredLimitDoesNotReachTheInstaller) {
   const OwnedFd null_device(::open("/dev/null", O_RDONLY));
   const OwnedFd inherited(::fcntl(null_device.get(), F_DUPFD, static_cast<int>(high)));
   ASSERT_GE(inherited.get(), 100);
-  const LoweredDescriptorLimit lowered(64);
+  const SoftDescriptorLimit lowered(64);
   const auto installer = write_installer(root.path(), stand_in_installer());
   ASSERT_TRUE(installer.ok()) << installer.error();
   const Status started = start_detached(*installer, {"--passive"});
   ASSERT_TRUE(started.ok()) << started.error();
   EXPECT_EQ(record_when_written(record), "ran\nsession leader: yes\ndescriptors: 0 1 2\nargument: --passive\n");
 }
-
-// The soft limit on open descriptors, raised to at least soft for a test (never lowered) and put back after it.
-class RaisedDescriptorLimit {
- public:
-  explicit RaisedDescriptorLimit(rlim_t soft) {
-    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &before_), 0);
-    rlimit raised = before_;
-    raised.rlim_cur = std::max(before_.rlim_cur, soft);
-    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
-  }
-  ~RaisedDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
-
- private:
-  rlimit before_{};
-};
 
 // About 1,500 descriptors open without close-on-exec, a dense run from the lowest free one and others spread
 // out up to 4095: on the older kernels /proc/self/fd lists them over several reads (some 170 entries a read),
@@ -170,7 +155,7 @@ TEST(InstallerLaunch, DescriptorsListedPastTheFirstReadOfTheListingDoNotReachThe
   const TempFolder root;
   const std::filesystem::path record = root.path() / "record";
   const RecordedStart recorded(record);
-  const RaisedDescriptorLimit raised(kHighest + 1);
+  const SoftDescriptorLimit raised(std::max(limit.rlim_cur, static_cast<rlim_t>(kHighest + 1)));
   // Declared after the raised limit, so that they are closed before it is put back.
   std::vector<OwnedFd> held;
   held.reserve(kSpread + kDense);
